@@ -1,0 +1,56 @@
+#pragma once
+
+#include "toraclequery.h"
+#include "toraclesession.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include "toracledataset.h"
+
+class TOracleDataSet;
+
+// What every window shares: the one session of the logon, the scratch statements that windows
+// borrow for one-off reads, the export data set of the transfer buttons, and the server facts
+// read at logon. The main window owns one; windows reach it through TAppContext::instance().
+class TAppContext : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TAppContext(QObject *parent = nullptr);
+    TAppContext(DbConnectionFactory factory, QObject *parent = nullptr);
+    ~TAppContext() override;
+
+    static TAppContext *instance();
+
+    TOracleSession *OracleSession1() { return &m_session; }
+    TOracleQuery *TMPQuery() { return &m_tmpQuery; }
+    TOracleQuery *TMPQuery2() { return &m_tmpQuery2; }
+
+    // The first column of the first row as text; empty when there is no row or it is NULL.
+    QString QueryValue(const QString &sql);
+    // The first column of every row into list (cleared first). SQL longer than 255 characters is
+    // cut to its first 255.
+    void QueryList(QStringList &list, const QString &sql);
+
+    bool IsOracle8() const { return m_isOracle8; }
+    QString serverVersion() const { return m_serverVersion; }
+
+    TOracleDataSet *exportDataSet() const { return m_exportDataSet; }
+    void SetExportDataSet(TOracleDataSet *dataSet);
+
+signals:
+    void exportDataSetChanged(TOracleDataSet *dataSet);
+    // After each logon, when the version text and IsOracle8 are known.
+    void loggedOn();
+
+private:
+    void afterLogOn();
+
+    TOracleSession m_session;
+    TOracleQuery m_tmpQuery;
+    TOracleQuery m_tmpQuery2;
+    QPointer<TOracleDataSet> m_exportDataSet;
+    QString m_serverVersion;
+    bool m_isOracle8 = false;
+};

@@ -1,0 +1,606 @@
+#include "pgdriver.h"
+
+#include "eoracleerror.h"
+#include "pgstatement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <libpq-fe.h>
+
+namespace {
+
+struct PgResultDeleter
+{
+    void operator()(PGresult *r) const { PQclear(r); }
+};
+using PgResult = std::unique_ptr<PGresult, PgResultDeleter>;
+
+const char kSavepoint[] = "SAVEPOINT torvane_stmt";
+const char kRelease[] = "RELEASE SAVEPOINT torvane_stmt";
+const char kRollbackTo[] = "ROLLBACK TO SAVEPOINT torvane_stmt; RELEASE SAVEPOINT torvane_stmt";
+
+// The error text of a failed result: severity and message, with the server's detail and hint.
+QString resultErrorText(const PGresult *r)
+{
+    auto field = [r](int code) { return QString::fromUtf8(PQresultErrorField(r, code)); };
+    QString primary = field(PG_DIAG_MESSAGE_PRIMARY);
+    if (primary.isEmpty())
+        return QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    QString text = field(PG_DIAG_SEVERITY) + QStringLiteral(":  ") + primary;
+    if (QString d = field(PG_DIAG_MESSAGE_DETAIL); !d.isEmpty())
+        text += QStringLiteral("\nDETAIL:  ") + d;
+    if (QString h = field(PG_DIAG_MESSAGE_HINT); !h.isEmpty())
+        text += QStringLiteral("\nHINT:  ") + h;
+    return text;
+}
+
+TFieldType fieldTypeOf(Oid oid, int mod, int *precision, int *scale, int *size)
+{
+    *precision = *scale = *size = 0;
+    switch (oid) {
+    case 20: case 21: case 23: case 26: // int8, int2, int4, oid
+        return TFieldType::Integer;
+    case 1700: // numeric
+        if (mod < 4)
+            return TFieldType::Float;
+        *precision = ((mod - 4) >> 16) & 0xffff;
+        *scale = (mod - 4) & 0xffff;
+        return *scale == 0 ? TFieldType::Integer : TFieldType::Float;
+    case 700: case 701:
+        return TFieldType::Float;
+    case 1082: case 1114: case 1184:
+        return TFieldType::Date;
+    case 17:
+        return TFieldType::Binary;
+    case 1042: case 1043:
+        *size = mod > 4 ? mod - 4 : 0;
+        return TFieldType::Text;
+    default:
+        return TFieldType::Text;
+    }
+}
+
+class PgRowBlock : public DbRowBlock
+{
+public:
+    explicit PgRowBlock(PgResult r) : m_r(std::move(r)) {}
+    int rowCount() const override { return m_r ? PQntuples(m_r.get()) : 0; }
+    bool isNull(int row, int col) const override { return PQgetisnull(m_r.get(), row, col); }
+    QByteArray value(int row, int col) const override
+    {
+        return QByteArray(PQgetvalue(m_r.get(), row, col), PQgetlength(m_r.get(), row, col));
+    }
+    const char *data(int row, int col, int *length) const override
+    {
+        *length = PQgetlength(m_r.get(), row, col);
+        return PQgetvalue(m_r.get(), row, col);
+    }
+
+private:
+    PgResult m_r;
+};
+
+QList<DbColumn> columnsOf(const PGresult *r)
+{
+    QList<DbColumn> cols;
+    const int n = PQnfields(r);
+    cols.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        DbColumn c;
+        // Column labels follow the dictionary's rule: PostgreSQL's folded lower-case labels are
+        // shown in upper case, as Oracle shows unquoted names.
+        QString name = QString::fromUtf8(PQfname(r, i));
+        c.name = name == name.toLower() ? name.toUpper() : name;
+        c.type = fieldTypeOf(PQftype(r, i), PQfmod(r, i), &c.precision, &c.scale, &c.size);
+        cols.append(c);
+    }
+    return cols;
+}
+
+// State shared by a connection and its cursors, so that a cursor outliving its connection's
+// log off finds the connection gone instead of touching freed memory.
+struct PgLink
+{
+    PGconn *conn = nullptr;
+    QString lostText;
+    int warnings = 0;
+};
+
+struct PgCommand
+{
+    QByteArray sql;
+    QList<QByteArray> params;
+    QList<bool> nulls;
+};
+
+class PgConnection;
+
+class PgCursor : public DbCursor
+{
+public:
+    PgCursor(PgConnection *owner, std::shared_ptr<PgLink> link, QByteArray name,
+             QList<DbColumn> cols, PgResult first, bool serverCursor, int firstAsked = 0)
+        : m_owner(owner), m_link(std::move(link)), m_name(std::move(name)),
+          m_cols(std::move(cols)), m_first(std::move(first)), m_serverCursor(serverCursor),
+          m_firstAsked(firstAsked)
+    {
+    }
+    ~PgCursor() override
+    {
+        try {
+            close();
+        } catch (...) {
+            // Closing is best effort in a destructor; the cursor dies with its transaction anyway.
+        }
+    }
+    const QList<DbColumn> &columns() const override { return m_cols; }
+    std::unique_ptr<DbRowBlock> fetch(int maxRows) override;
+    void close() override;
+
+private:
+    PgConnection *m_owner;
+    std::shared_ptr<PgLink> m_link;
+    QByteArray m_name;
+    QList<DbColumn> m_cols;
+    PgResult m_first;
+    bool m_serverCursor;
+    int m_firstAsked;
+    bool m_open = true;
+    bool m_exhausted = false;
+};
+
+class PgConnection : public DbConnection
+{
+public:
+    PgConnection() : m_link(std::make_shared<PgLink>()) {}
+    ~PgConnection() override
+    {
+        try {
+            logoff();
+        } catch (...) {
+        }
+    }
+
+    void logon(const QString &user, const QString &password, const QString &database) override;
+    void logoff() override;
+    bool connected() const override { return m_link->conn != nullptr; }
+    DbExecResult execute(const QString &sql, const QList<DbBind> &binds, int firstFetch) override;
+    void commit() override
+    {
+        if (inTransaction())
+            simple("COMMIT");
+    }
+    void rollback() override
+    {
+        if (inTransaction())
+            simple("ROLLBACK");
+    }
+    QStringList databaseAliases() const override { return pgServiceNames(); }
+
+    // orafce keeps DBMS_OUTPUT's buffer in the session, as Oracle does.
+    void dbmsOutputEnable(int bufferSize) override
+    {
+        execute(QStringLiteral("select dbms_output.enable(:n)"), {{QStringLiteral("N"), bufferSize}},
+                1);
+    }
+    void dbmsOutputDisable() override
+    {
+        execute(QStringLiteral("select dbms_output.disable()"), {}, 1);
+    }
+    int dbmsOutputGetLine(QString &line) override
+    {
+        auto row = firstRowOf(*this, QStringLiteral("select line, status from dbms_output.get_line()"));
+        line = QString::fromUtf8(row.value(0));
+        return row.size() < 2 ? 1 : row[1].toInt();
+    }
+    // V$SESSION shows the application name as the client information.
+    void setClientInfo(const QString &info) override
+    {
+        execute(QStringLiteral("select set_config('application_name', :info, false)"),
+                {{QStringLiteral("INFO"), info}}, 1);
+    }
+
+    // Runs commands in one round trip; returns each command's result (null when the pipeline
+    // skipped it after an earlier error). Raises when the connection is lost.
+    std::vector<PgResult> pipeline(const std::vector<PgCommand> &cmds);
+    // Runs one command outside a savepoint; raises its error.
+    PgResult simple(const char *sql);
+    [[noreturn]] void raise(const PGresult *r);
+    [[noreturn]] void raiseConnection();
+    void checkConnected() const
+    {
+        if (!m_link->conn)
+            throw EOracleError(m_link->lostText.isEmpty() ? QStringLiteral("Not logged on")
+                                                          : m_link->lostText);
+    }
+    // A statement failed inside its savepoint: undo it, keep the transaction.
+    void undoStatement();
+    bool inTransaction() const
+    {
+        return m_link->conn && PQtransactionStatus(m_link->conn) != PQTRANS_IDLE;
+    }
+
+private:
+    std::shared_ptr<PgLink> m_link;
+    int m_cursorSeq = 0;
+};
+
+void noticeReceiver(void *arg, const PGresult *r)
+{
+    auto *link = static_cast<PgLink *>(arg);
+    const char *sev = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (sev && qstrcmp(sev, "WARNING") == 0)
+        ++link->warnings;
+}
+
+void PgConnection::logon(const QString &user, const QString &password, const QString &database)
+{
+    logoff();
+    m_link->lostText.clear();
+    QByteArray u = pgNameFromOracle(user).toUtf8(), p = password.toUtf8(), d = database.toUtf8();
+    std::vector<const char *> keys, values;
+    auto add = [&](const char *k, const char *v) {
+        keys.push_back(k);
+        values.push_back(v);
+    };
+    const bool uri = database.startsWith(QLatin1String("postgresql://")) ||
+                     database.startsWith(QLatin1String("postgres://"));
+    if (uri)
+        add("dbname", d.constData());
+    else if (!database.isEmpty())
+        add("service", d.constData());
+    if (!u.isEmpty())
+        add("user", u.constData());
+    if (!p.isEmpty())
+        add("password", p.constData());
+    // A dead server or network must end in an error, not a hang.
+    add("connect_timeout", "10");
+    add("keepalives", "1");
+    add("keepalives_idle", "30");
+    add("keepalives_interval", "10");
+    add("keepalives_count", "3");
+    add("application_name", "Torvane");
+    add("client_encoding", "UTF8");
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn *c = PQconnectdbParams(keys.data(), values.data(), uri ? 1 : 0);
+    if (PQstatus(c) != CONNECTION_OK) {
+        QString text = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+        PQfinish(c);
+        throw EOracleError(text.isEmpty() ? QStringLiteral("Could not connect") : text, "08001");
+    }
+    PQsetNoticeReceiver(c, noticeReceiver, m_link.get());
+    m_link->conn = c;
+    // ISO dates parse the same whatever the server's settings; the dictionary layer's schemas
+    // come first so that Oracle's names resolve as on Oracle, pg_catalog last so that its
+    // functions do not hide orafce's Oracle-compatible ones.
+    simple("SET DateStyle = ISO, YMD; SET extra_float_digits = 1; "
+           "SELECT set_config('search_path', concat_ws(', ', "
+           "CASE WHEN to_regnamespace('oracle') IS NOT NULL THEN 'oracle' END, "
+           "CASE WHEN to_regnamespace('sys') IS NOT NULL THEN 'sys' END, "
+           "'\"$user\", public, pg_catalog'), false)");
+}
+
+void PgConnection::logoff()
+{
+    PGconn *c = m_link->conn;
+    if (!c)
+        return;
+    // A normal log off commits, as Oracle's does.
+    if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_INTRANS)
+        PQclear(PQexec(c, "COMMIT"));
+    m_link->conn = nullptr;
+    PQfinish(c);
+}
+
+void PgConnection::raiseConnection()
+{
+    QString text = QString::fromUtf8(PQerrorMessage(m_link->conn)).trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("The connection to the server was lost");
+    if (PQstatus(m_link->conn) == CONNECTION_BAD) {
+        PQfinish(m_link->conn);
+        m_link->conn = nullptr;
+        m_link->lostText = QStringLiteral("Not logged on: ") + text;
+    }
+    throw EOracleError(text, "08006");
+}
+
+void PgConnection::raise(const PGresult *r)
+{
+    QString text = resultErrorText(r);
+    QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    if (PQstatus(m_link->conn) == CONNECTION_BAD) {
+        QString lost = QString::fromUtf8(PQerrorMessage(m_link->conn)).trimmed();
+        if (!lost.isEmpty() && !text.contains(lost))
+            text += u'\n' + lost;
+        PQfinish(m_link->conn);
+        m_link->conn = nullptr;
+        m_link->lostText = QStringLiteral("Not logged on: ") + text;
+    }
+    throw EOracleError(text, state);
+}
+
+PgResult PgConnection::simple(const char *sql)
+{
+    checkConnected();
+    PgResult last;
+    if (!PQsendQuery(m_link->conn, sql))
+        raiseConnection();
+    PgResult error;
+    while (PGresult *r = PQgetResult(m_link->conn)) {
+        ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_FATAL_ERROR && !error)
+            error.reset(r);
+        else
+            last.reset(r);
+    }
+    if (error)
+        raise(error.get());
+    if (PQstatus(m_link->conn) == CONNECTION_BAD)
+        raiseConnection();
+    return last;
+}
+
+std::vector<PgResult> PgConnection::pipeline(const std::vector<PgCommand> &cmds)
+{
+    checkConnected();
+    PGconn *c = m_link->conn;
+    if (!PQenterPipelineMode(c))
+        raiseConnection();
+    std::vector<PgResult> results(cmds.size());
+    bool sent = true;
+    for (const PgCommand &cmd : cmds) {
+        std::vector<const char *> values(cmd.params.size());
+        std::vector<int> lengths(cmd.params.size());
+        for (qsizetype i = 0; i < cmd.params.size(); ++i) {
+            values[i] = cmd.nulls[i] ? nullptr : cmd.params[i].constData();
+            lengths[i] = int(cmd.params[i].size());
+        }
+        if (!PQsendQueryParams(c, cmd.sql.constData(), int(values.size()), nullptr,
+                               values.data(), lengths.data(), nullptr, 0)) {
+            sent = false;
+            break;
+        }
+    }
+    if (!sent || !PQpipelineSync(c)) {
+        PQexitPipelineMode(c);
+        raiseConnection();
+    }
+    for (size_t i = 0; i < cmds.size(); ++i) {
+        PGresult *r = PQgetResult(c);
+        if (!r) {
+            // The connection broke while reading.
+            if (PQstatus(c) == CONNECTION_BAD)
+                raiseConnection();
+            continue;
+        }
+        results[i].reset(r);
+        // Each command's results end with a null.
+        while (PGresult *extra = PQgetResult(c))
+            PQclear(extra);
+    }
+    // The sync's own result, then leave pipeline mode.
+    for (;;) {
+        PGresult *r = PQgetResult(c);
+        if (!r) {
+            if (PQstatus(c) == CONNECTION_BAD)
+                raiseConnection();
+            continue;
+        }
+        ExecStatusType st = PQresultStatus(r);
+        PQclear(r);
+        if (st == PGRES_PIPELINE_SYNC)
+            break;
+    }
+    PQexitPipelineMode(c);
+    return results;
+}
+
+void PgConnection::undoStatement()
+{
+    if (m_link->conn && PQtransactionStatus(m_link->conn) == PQTRANS_INERROR)
+        simple(kRollbackTo);
+}
+
+DbExecResult PgConnection::execute(const QString &oracleSql, const QList<DbBind> &binds,
+                                   int firstFetch)
+{
+    checkConnected();
+    PgStatement st = preparePgStatement(oracleSql, binds);
+    m_link->warnings = 0;
+    DbExecResult out;
+
+    if (st.kind == PgStatementKind::Commit) {
+        commit();
+        return out;
+    }
+    if (st.kind == PgStatementKind::Rollback) {
+        rollback();
+        return out;
+    }
+
+    PgCommand cmd{st.sql.toUtf8(), {}, {}};
+    for (const auto &p : st.params) {
+        cmd.params.append(p.isNull() ? QByteArray() : p.toUtf8());
+        cmd.nulls.append(p.isNull());
+    }
+
+    if (st.kind == PgStatementKind::Ddl || st.kind == PgStatementKind::Unwrapped) {
+        if (st.kind == PgStatementKind::Ddl && PQtransactionStatus(m_link->conn) == PQTRANS_INTRANS)
+            simple("COMMIT");
+        auto res = pipeline({cmd});
+        PGresult *r = res[0].get();
+        if (!r)
+            raiseConnection();
+        ExecStatusType s = PQresultStatus(r);
+        if (s == PGRES_FATAL_ERROR)
+            raise(r);
+        out.rowsProcessed = QByteArray(PQcmdTuples(r)).toLongLong();
+        if (s == PGRES_TUPLES_OK)
+            out.cursor = std::make_unique<PgCursor>(this, m_link, QByteArray(), columnsOf(r),
+                                                    std::move(res[0]), false);
+        out.warningFlags = m_link->warnings;
+        return out;
+    }
+
+    std::vector<PgCommand> cmds;
+    const bool begin = PQtransactionStatus(m_link->conn) == PQTRANS_IDLE;
+    if (begin)
+        cmds.push_back({"BEGIN", {}, {}});
+    cmds.push_back({kSavepoint, {}, {}});
+    const size_t stmtIndex = cmds.size();
+    QByteArray cursorName;
+    if (st.kind == PgStatementKind::Query) {
+        cursorName = "torvane_c" + QByteArray::number(++m_cursorSeq);
+        cmd.sql = "DECLARE " + cursorName + " NO SCROLL CURSOR WITH HOLD FOR " + cmd.sql;
+        cmds.push_back(std::move(cmd));
+        cmds.push_back({"FETCH " + QByteArray::number(qMax(1, firstFetch)) + " FROM " + cursorName,
+                        {}, {}});
+    } else {
+        cmds.push_back(std::move(cmd));
+    }
+    cmds.push_back({kRelease, {}, {}});
+
+    auto res = pipeline(cmds);
+    for (size_t i = 0; i < res.size(); ++i) {
+        PGresult *r = res[i].get();
+        if (r && PQresultStatus(r) == PGRES_FATAL_ERROR) {
+            PgResult failed = std::move(res[i]);
+            if (PQstatus(m_link->conn) != CONNECTION_BAD) {
+                try {
+                    undoStatement();
+                } catch (const EOracleError &) {
+                    // The statement's own error is the one to report.
+                }
+            }
+            raise(failed.get());
+        }
+    }
+    PGresult *r = res[stmtIndex].get();
+    if (!r)
+        raiseConnection();
+    out.warningFlags = m_link->warnings;
+    if (st.kind == PgStatementKind::Query) {
+        PgResult first = std::move(res[stmtIndex + 1]);
+        auto cols = columnsOf(first.get());
+        out.cursor = std::make_unique<PgCursor>(this, m_link, cursorName, cols, std::move(first),
+                                                true, qMax(1, firstFetch));
+        return out;
+    }
+    out.rowsProcessed = QByteArray(PQcmdTuples(r)).toLongLong();
+    if (PQresultStatus(r) == PGRES_TUPLES_OK)
+        out.cursor = std::make_unique<PgCursor>(this, m_link, QByteArray(), columnsOf(r),
+                                                std::move(res[stmtIndex]), false);
+    return out;
+}
+
+std::unique_ptr<DbRowBlock> PgCursor::fetch(int maxRows)
+{
+    if (m_first) {
+        auto b = std::make_unique<PgRowBlock>(std::move(m_first));
+        // A first block smaller than asked for means the cursor is at its end.
+        if (!m_serverCursor || b->rowCount() < m_firstAsked)
+            m_exhausted = true;
+        return b;
+    }
+    if (!m_open || m_exhausted || !m_serverCursor)
+        return std::make_unique<PgRowBlock>(nullptr);
+    if (!m_link->conn) {
+        m_open = false;
+        throw EOracleError(m_link->lostText.isEmpty() ? QStringLiteral("Not logged on")
+                                                      : m_link->lostText);
+    }
+    std::vector<PgCommand> cmds;
+    cmds.push_back({kSavepoint, {}, {}});
+    cmds.push_back({"FETCH " + QByteArray::number(qMax(1, maxRows)) + " FROM " + m_name, {}, {}});
+    cmds.push_back({kRelease, {}, {}});
+    auto res = m_owner->pipeline(cmds);
+    for (auto &r : res) {
+        if (r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR) {
+            PgResult failed = std::move(r);
+            m_open = false;
+            if (m_link->conn && PQstatus(m_link->conn) != CONNECTION_BAD) {
+                try {
+                    m_owner->undoStatement();
+                } catch (const EOracleError &) {
+                }
+            }
+            m_owner->raise(failed.get());
+        }
+    }
+    if (!res[1])
+        m_owner->raiseConnection();
+    auto b = std::make_unique<PgRowBlock>(std::move(res[1]));
+    if (b->rowCount() < maxRows)
+        m_exhausted = true;
+    return b;
+}
+
+void PgCursor::close()
+{
+    m_first.reset();
+    if (!m_open)
+        return;
+    m_open = false;
+    if (!m_serverCursor || !m_link->conn || PQstatus(m_link->conn) != CONNECTION_OK)
+        return;
+    // The cursor may already be gone (a rollback ends the cursors of its transaction); closing
+    // it inside a savepoint keeps that from spoiling the transaction.
+    std::vector<PgCommand> cmds;
+    const bool idle = PQtransactionStatus(m_link->conn) == PQTRANS_IDLE;
+    if (idle) {
+        cmds.push_back({"CLOSE " + m_name, {}, {}});
+    } else {
+        cmds.push_back({kSavepoint, {}, {}});
+        cmds.push_back({"CLOSE " + m_name, {}, {}});
+        cmds.push_back({kRelease, {}, {}});
+    }
+    auto res = m_owner->pipeline(cmds);
+    for (auto &r : res) {
+        if (r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR) {
+            if (!idle)
+                m_owner->undoStatement();
+            break;
+        }
+    }
+}
+
+} // namespace
+
+std::unique_ptr<DbConnection> createPgConnection()
+{
+    return std::make_unique<PgConnection>();
+}
+
+QString pgNameFromOracle(const QString &name)
+{
+    return name == name.toUpper() ? name.toLower() : name;
+}
+
+QStringList pgServiceNames()
+{
+    QStringList files;
+    if (QByteArray f = qgetenv("PGSERVICEFILE"); !f.isEmpty())
+        files << QString::fromLocal8Bit(f);
+    else
+        files << QDir::homePath() + QStringLiteral("/.pg_service.conf");
+    QByteArray sysconf = qgetenv("PGSYSCONFDIR");
+    files << (sysconf.isEmpty() ? QStringLiteral("/etc/postgresql-common")
+                                : QString::fromLocal8Bit(sysconf)) +
+                 QStringLiteral("/pg_service.conf");
+    QStringList names;
+    static const QRegularExpression section(QStringLiteral("^\\s*\\[([^\\]]+)\\]"));
+    for (const QString &path : files) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        while (!f.atEnd()) {
+            auto m = section.match(QString::fromUtf8(f.readLine()));
+            if (m.hasMatch() && !names.contains(m.captured(1)))
+                names << m.captured(1);
+        }
+    }
+    return names;
+}

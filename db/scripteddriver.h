@@ -1,0 +1,63 @@
+#pragma once
+
+#include "dbdriver.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QStringList>
+#include <QVariantList>
+
+// A driver for unit tests: a test says which rows a given SQL text returns (or which error it
+// raises), runs the code under test, then reads back every SQL text and bind value that was
+// sent, in order. Statements the script does not know succeed with no rows.
+class ScriptedDatabase
+{
+public:
+    struct Call
+    {
+        QString sql;
+        QList<DbBind> binds;
+    };
+
+    // The rows a query returns. A null QVariant is NULL.
+    void addQuery(const QString &sql, const QList<DbColumn> &columns,
+                  const QList<QVariantList> &rows);
+    // Columns by name, all of text type.
+    void addQuery(const QString &sql, const QStringList &columns, const QList<QVariantList> &rows);
+    void addCommand(const QString &sql, qint64 rowsProcessed, int warningFlags = 0);
+    void addError(const QString &sql, const QString &message);
+    // The next logon fails with this text (once).
+    void failNextLogon(const QString &message);
+    // Lines DBMS_OUTPUT.GET_LINE hands out, in order.
+    void addOutputLine(const QString &line);
+    void setAliases(const QStringList &aliases);
+
+    QList<Call> calls() const;
+    QStringList sqlTexts() const;
+    void clearCalls();
+    // The logons made: user, password, database.
+    QList<QStringList> logons() const;
+
+    DbConnectionFactory factory();
+
+private:
+    friend class ScriptedConnection;
+    struct Response
+    {
+        QList<DbColumn> columns;
+        QList<QVariantList> rows;
+        bool isQuery = false;
+        qint64 rowsProcessed = 0;
+        int warningFlags = 0;
+        QString error;
+    };
+    Response respond(const QString &sql, const QList<DbBind> &binds);
+
+    mutable QMutex m_mutex;
+    QHash<QString, QList<Response>> m_responses;
+    QList<Call> m_calls;
+    QList<QStringList> m_logons;
+    QString m_logonError;
+    QStringList m_output;
+    QStringList m_aliases;
+};

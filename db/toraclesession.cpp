@@ -1,0 +1,144 @@
+#include "toraclesession.h"
+
+#include "eoracleerror.h"
+#include "pgdriver.h"
+
+namespace {
+DbConnectionFactory &globalFactory()
+{
+    static DbConnectionFactory factory = [] { return createPgConnection(); };
+    return factory;
+}
+} // namespace
+
+DbConnectionFactory defaultConnectionFactory()
+{
+    return globalFactory();
+}
+
+void setDefaultConnectionFactory(DbConnectionFactory factory)
+{
+    globalFactory() = factory ? std::move(factory) : [] { return createPgConnection(); };
+}
+
+TOracleSession::TOracleSession(QObject *parent)
+    : TOracleSession(defaultConnectionFactory(), parent)
+{
+}
+
+TOracleSession::TOracleSession(DbConnectionFactory factory, QObject *parent)
+    : QObject(parent), m_factory(std::move(factory))
+{
+}
+
+TOracleSession::~TOracleSession()
+{
+    try {
+        logOff();
+    } catch (...) {
+        // Nothing to report to during destruction.
+    }
+}
+
+void TOracleSession::logOn()
+{
+    logOff();
+    auto conn = m_factory();
+    conn->logon(m_user, m_password, m_database);
+    m_conn = std::move(conn);
+    ++m_generation;
+    emit afterLogOn();
+}
+
+void TOracleSession::logOff()
+{
+    if (!m_conn)
+        return;
+    ++m_generation;
+    auto conn = std::move(m_conn);
+    conn->logoff();
+}
+
+bool TOracleSession::connected() const
+{
+    return m_conn && m_conn->connected();
+}
+
+DbConnection &TOracleSession::connection()
+{
+    if (!m_conn)
+        throw EOracleError(QStringLiteral("Not logged on"));
+    return *m_conn;
+}
+
+void TOracleSession::commit()
+{
+    connection().commit();
+}
+
+void TOracleSession::rollback()
+{
+    connection().rollback();
+}
+
+QList<QByteArray> firstRowOf(DbConnection &conn, const QString &sql, const QList<DbBind> &binds)
+{
+    DbExecResult r = conn.execute(sql, binds, 1);
+    QList<QByteArray> out;
+    if (!r.cursor)
+        return out;
+    auto block = r.cursor->fetch(1);
+    if (block->rowCount() > 0) {
+        for (int c = 0; c < r.cursor->columns().size(); ++c)
+            out << (block->isNull(0, c) ? QByteArray() : block->value(0, c));
+    }
+    r.cursor->close();
+    return out;
+}
+
+QString TOracleSession::serverVersion()
+{
+    try {
+        DbExecResult r = connection().execute(QStringLiteral("select * from v$version"), {}, 1);
+        if (!r.cursor)
+            return QString();
+        auto block = r.cursor->fetch(1);
+        QString text;
+        if (block->rowCount() > 0 && !block->isNull(0, 0)) {
+            int len = 0;
+            const char *d = block->data(0, 0, &len);
+            text = valueText(r.cursor->columns().value(0).type, d, len, m_options);
+        }
+        r.cursor->close();
+        return text;
+    } catch (const EOracleError &) {
+        return QString();
+    }
+}
+
+void TOracleSession::dbmsOutputEnable(int bufferSize)
+{
+    connection().dbmsOutputEnable(bufferSize);
+}
+
+void TOracleSession::dbmsOutputDisable()
+{
+    connection().dbmsOutputDisable();
+}
+
+int TOracleSession::dbmsOutputGetLine(QString &line)
+{
+    return connection().dbmsOutputGetLine(line);
+}
+
+void TOracleSession::setClientInfo(const QString &info)
+{
+    connection().setClientInfo(info);
+}
+
+QStringList TOracleSession::databaseAliases() const
+{
+    if (m_conn)
+        return m_conn->databaseAliases();
+    return m_factory()->databaseAliases();
+}

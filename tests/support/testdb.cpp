@@ -1,0 +1,79 @@
+#include "testdb.h"
+
+#include "toraclesession.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+namespace {
+QString sourceDir()
+{
+    return qEnvironmentVariable("TORVANE_SOURCE_DIR");
+}
+
+QString usersFileField(const QString &kind, const QString &user, int field)
+{
+    QFile f(sourceDir() + QStringLiteral("/config/sample-db.conf"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QStringList w = in.readLine().simplified().split(u' ');
+        if (w.size() >= 3 && !w[0].startsWith(u'#') &&
+            (kind.isEmpty() || w[0] == kind) &&
+            (user.isEmpty() || w[1].compare(user, Qt::CaseInsensitive) == 0))
+            return w[field];
+    }
+    return QString();
+}
+} // namespace
+
+QString testService()
+{
+    return qEnvironmentVariable("TORVANE_TEST_SERVICE");
+}
+
+QString testDbDir()
+{
+    return qEnvironmentVariable("TORVANE_TESTDB_DIR");
+}
+
+QString testPassword(const QString &user)
+{
+    return usersFileField(QString(), user, 2);
+}
+
+std::unique_ptr<TOracleSession> logOnTestSession(const QString &user)
+{
+    auto s = std::make_unique<TOracleSession>();
+    s->setLogonUsername(user);
+    s->setLogonPassword(testPassword(user));
+    s->setLogonDatabase(testService());
+    EXPECT_FALSE(testService().isEmpty()) << "TORVANE_TEST_SERVICE is not set";
+    s->logOn();
+    return s;
+}
+
+QString psqlAdmin(const QString &sql)
+{
+    const QString dir = testDbDir();
+    QFile portFile(dir + QStringLiteral("/port"));
+    if (!portFile.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no test database at " << dir.toStdString();
+        return QString();
+    }
+    const QString port = QString::fromLatin1(portFile.readAll()).trimmed();
+    QProcess p;
+    p.start(QStringLiteral("/usr/lib/postgresql/15/bin/psql"),
+            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-tA"),
+             QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"),
+             dir + QStringLiteral("/socket"), QStringLiteral("-p"), port, QStringLiteral("-U"),
+             usersFileField(QStringLiteral("superuser"), QString(), 1), QStringLiteral("-d"),
+             testService(), QStringLiteral("-c"), sql});
+    p.waitForFinished(120000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0) << "psql failed: " << p.readAllStandardError().toStdString();
+    return out.trimmed();
+}

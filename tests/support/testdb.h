@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class TOracleSession;
+
+// The test database that the "pg" fixture starts (scripts/test-db).
+QString testService();
+// A password of the users file config/sample-db.conf.
+QString testPassword(const QString &user);
+// A session logged on to the test database; the test fails when that is not possible.
+std::unique_ptr<TOracleSession> logOnTestSession(const QString &user = QStringLiteral("SCOTT"));
+// Runs SQL as the cluster's superuser with psql and returns its output (unaligned, tuples only);
+// the test fails when psql fails.
+QString psqlAdmin(const QString &sql);
+// The folder of the test cluster (its socket, port, server log).
+QString testDbDir();
