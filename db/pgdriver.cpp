@@ -112,6 +112,8 @@ struct PgCommand
     QByteArray sql;
     QList<QByteArray> params;
     QList<bool> nulls;
+    // Parameter types; empty means "unknown", so that the server infers each from its use.
+    std::vector<Oid> types = {};
 };
 
 class PgConnection;
@@ -358,8 +360,9 @@ std::vector<PgResult> PgConnection::pipeline(const std::vector<PgCommand> &cmds)
             values[i] = cmd.nulls[i] ? nullptr : cmd.params[i].constData();
             lengths[i] = int(cmd.params[i].size());
         }
-        if (!PQsendQueryParams(c, cmd.sql.constData(), int(values.size()), nullptr,
-                               values.data(), lengths.data(), nullptr, 0)) {
+        if (!PQsendQueryParams(c, cmd.sql.constData(), int(values.size()),
+                               cmd.types.empty() ? nullptr : cmd.types.data(), values.data(),
+                               lengths.data(), nullptr, 0)) {
             sent = false;
             break;
         }
@@ -445,38 +448,52 @@ DbExecResult PgConnection::execute(const QString &oracleSql, const QList<DbBind>
         return out;
     }
 
-    std::vector<PgCommand> cmds;
-    const bool begin = PQtransactionStatus(m_link->conn) == PQTRANS_IDLE;
-    if (begin)
-        cmds.push_back({"BEGIN", {}, {}});
-    cmds.push_back({kSavepoint, {}, {}});
-    const size_t stmtIndex = cmds.size();
     QByteArray cursorName;
-    if (st.kind == PgStatementKind::Query) {
+    if (st.kind == PgStatementKind::Query)
         cursorName = "torvane_c" + QByteArray::number(++m_cursorSeq);
-        cmd.sql = "DECLARE " + cursorName + " NO SCROLL CURSOR WITH HOLD FOR " + cmd.sql;
-        cmds.push_back(std::move(cmd));
-        cmds.push_back({"FETCH " + QByteArray::number(qMax(1, firstFetch)) + " FROM " + cursorName,
-                        {}, {}});
-    } else {
-        cmds.push_back(std::move(cmd));
-    }
-    cmds.push_back({kRelease, {}, {}});
-
-    auto res = pipeline(cmds);
-    for (size_t i = 0; i < res.size(); ++i) {
-        PGresult *r = res[i].get();
-        if (r && PQresultStatus(r) == PGRES_FATAL_ERROR) {
-            PgResult failed = std::move(res[i]);
-            if (PQstatus(m_link->conn) != CONNECTION_BAD) {
-                try {
-                    undoStatement();
-                } catch (const EOracleError &) {
-                    // The statement's own error is the one to report.
-                }
-            }
-            raise(failed.get());
+    std::vector<PgCommand> cmds;
+    std::vector<PgResult> res;
+    size_t stmtIndex = 0;
+    for (int attempt = 0;; ++attempt) {
+        cmds.clear();
+        if (PQtransactionStatus(m_link->conn) == PQTRANS_IDLE)
+            cmds.push_back({"BEGIN", {}, {}});
+        cmds.push_back({kSavepoint, {}, {}});
+        stmtIndex = cmds.size();
+        PgCommand stmt = cmd;
+        if (attempt > 0)
+            stmt.types.assign(stmt.params.size(), 25);
+        if (st.kind == PgStatementKind::Query) {
+            stmt.sql = "DECLARE " + cursorName + " NO SCROLL CURSOR WITH HOLD FOR " + stmt.sql;
+            cmds.push_back(std::move(stmt));
+            cmds.push_back({"FETCH " + QByteArray::number(qMax(1, firstFetch)) + " FROM " +
+                                cursorName,
+                            {}, {}});
+        } else {
+            cmds.push_back(std::move(stmt));
         }
+        cmds.push_back({kRelease, {}, {}});
+
+        res = pipeline(cmds);
+        auto failed = std::find_if(res.begin(), res.end(), [](const PgResult &r) {
+            return r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR;
+        });
+        if (failed == res.end())
+            break;
+        PgResult error = std::move(*failed);
+        if (PQstatus(m_link->conn) == CONNECTION_BAD)
+            raise(error.get());
+        try {
+            undoStatement();
+        } catch (const EOracleError &) {
+            // The statement's own error is the one to report.
+        }
+        // A bind whose type nothing in the statement tells (":x is null", "select :x") is taken
+        // as text, as Oracle takes an untyped bind: one more try.
+        if (attempt == 0 && !cmd.params.isEmpty() &&
+            qstrcmp(PQresultErrorField(error.get(), PG_DIAG_SQLSTATE), "42P18") == 0)
+            continue;
+        raise(error.get());
     }
     PGresult *r = res[stmtIndex].get();
     if (!r)
@@ -512,11 +529,17 @@ std::unique_ptr<DbRowBlock> PgCursor::fetch(int maxRows)
         throw EOracleError(m_link->lostText.isEmpty() ? QStringLiteral("Not logged on")
                                                       : m_link->lostText);
     }
+    // Outside a transaction (after a commit) the held cursor is read as it is; inside one, a
+    // failing fetch must not spoil the transaction.
+    const bool inTx = m_owner->inTransaction();
     std::vector<PgCommand> cmds;
-    cmds.push_back({kSavepoint, {}, {}});
+    if (inTx)
+        cmds.push_back({kSavepoint, {}, {}});
     cmds.push_back({"FETCH " + QByteArray::number(qMax(1, maxRows)) + " FROM " + m_name, {}, {}});
-    cmds.push_back({kRelease, {}, {}});
+    if (inTx)
+        cmds.push_back({kRelease, {}, {}});
     auto res = m_owner->pipeline(cmds);
+    const size_t fetchIndex = inTx ? 1 : 0;
     for (auto &r : res) {
         if (r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR) {
             PgResult failed = std::move(r);
@@ -530,9 +553,9 @@ std::unique_ptr<DbRowBlock> PgCursor::fetch(int maxRows)
             m_owner->raise(failed.get());
         }
     }
-    if (!res[1])
+    if (!res[fetchIndex])
         m_owner->raiseConnection();
-    auto b = std::make_unique<PgRowBlock>(std::move(res[1]));
+    auto b = std::make_unique<PgRowBlock>(std::move(res[fetchIndex]));
     if (b->rowCount() < maxRows)
         m_exhausted = true;
     return b;

@@ -1,0 +1,156 @@
+// Faults of the connection: bad logons, a server that stops, a session killed from elsewhere.
+// Each must end in a clear EOracleError, never a crash or a hang, and a new logon must work.
+#include "eoracleerror.h"
+#include "qtprinters.h"
+#include "testdb.h"
+#include "toraclequery.h"
+#include "toraclesession.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString logonError(const QString &user, const QString &password, const QString &database)
+{
+    TOracleSession s;
+    s.setLogonUsername(user);
+    s.setLogonPassword(password);
+    s.setLogonDatabase(database);
+    try {
+        s.logOn();
+    } catch (const EOracleError &e) {
+        EXPECT_FALSE(s.connected());
+        return e.message();
+    }
+    return QString();
+}
+
+QString scalar(TOracleSession &s, const QString &sql)
+{
+    TOracleQuery q(&s);
+    q.sql() << sql;
+    q.execute();
+    return q.eof() ? QString() : q.field(0);
+}
+
+} // namespace
+
+TEST(PgFaults, BadLogonsSayWhatWentWrong)
+{
+    struct Case
+    {
+        QString user, password, database, expected;
+    } cases[] = {
+        {"SCOTT", "wrong", testService(), "password authentication failed"},
+        {"SCOTT", "tiger", "no_such_alias", "no_such_alias"},
+        {"SCOTT", "tiger", "postgresql://127.0.0.1:1/torvane", "127.0.0.1"},
+        {"NOBODY", "x", testService(), "nobody"},
+    };
+    for (const Case &c : cases) {
+        QElapsedTimer t;
+        t.start();
+        const QString msg = logonError(c.user, c.password, c.database);
+        EXPECT_TRUE(msg.contains(c.expected)) << msg.toStdString();
+        EXPECT_LT(t.elapsed(), 15000) << "logon to " << c.database.toStdString() << " hung";
+    }
+}
+
+TEST(PgFaults, KilledSessionRaisesAndALogonWorksAgain)
+{
+    auto s = logOnTestSession();
+    const QString pid = scalar(*s, QStringLiteral("select pg_backend_pid()"));
+    psqlAdmin(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+    TOracleQuery q(s.get());
+    q.sql() << QStringLiteral("select 1");
+    try {
+        q.execute();
+        FAIL() << "a killed session still answered";
+    } catch (const EOracleError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("terminat")) ||
+                    e.message().contains(QStringLiteral("closed")))
+            << e.what();
+    }
+    EXPECT_FALSE(s->connected());
+    EXPECT_THROW(q.execute(), EOracleError);
+    s->logOn();
+    EXPECT_EQ(scalar(*s, QStringLiteral("select 1")), QStringLiteral("1"));
+}
+
+TEST(PgFaults, InvalidSqlKeepsTheSessionUsable)
+{
+    auto s = logOnTestSession();
+    TOracleQuery q(s.get());
+    q.sql() << QStringLiteral("selec 1");
+    try {
+        q.execute();
+        FAIL();
+    } catch (const EOracleError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("syntax error"))) << e.what();
+    }
+    EXPECT_EQ(scalar(*s, QStringLiteral("select 2")), QStringLiteral("2"));
+}
+
+// A cluster of this test's own, so that stopping it does not disturb the other tests.
+TEST(PgFaults, StoppedServerRaisesAndRestartedServerTakesANewLogon)
+{
+    QTemporaryDir dir;
+    const QString root = qEnvironmentVariable("TORVANE_SOURCE_DIR");
+    const QString state = dir.filePath(QStringLiteral("state"));
+    auto testDb = [&](const QString &verb) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(root + QStringLiteral("/scripts/test-db"), {verb, state});
+        p.waitForFinished(180000);
+        return p.exitCode() == 0;
+    };
+    ASSERT_TRUE(testDb(QStringLiteral("start")));
+    QFile f(state);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString cluster = QString::fromUtf8(f.readAll()).trimmed();
+    QFile portFile(cluster + QStringLiteral("/port"));
+    ASSERT_TRUE(portFile.open(QIODevice::ReadOnly));
+    const QString uri = QStringLiteral("postgresql://127.0.0.1:%1/torvane_test")
+                            .arg(QString::fromLatin1(portFile.readAll()).trimmed());
+
+    TOracleSession s;
+    s.setLogonUsername(QStringLiteral("SCOTT"));
+    s.setLogonPassword(testPassword(QStringLiteral("scott")));
+    s.setLogonDatabase(uri);
+    s.logOn();
+    TOracleQuery q(&s);
+    q.sql() << QStringLiteral("select g from generate_series(1, 100000) g");
+    q.execute();
+
+    const QString pgctl = QStringLiteral("/usr/lib/postgresql/15/bin/pg_ctl");
+    auto asRunner = [&](const QStringList &args) {
+        QProcess p;
+        if (getuid() == 0)
+            p.start(QStringLiteral("runuser"), QStringList{"-u", "torvanedb", "--", pgctl} + args);
+        else
+            p.start(pgctl, args);
+        p.waitForFinished(60000);
+    };
+    asRunner({QStringLiteral("-D"), cluster + QStringLiteral("/data"), QStringLiteral("-m"),
+              QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
+
+    QElapsedTimer t;
+    t.start();
+    EXPECT_THROW({ while (!q.eof()) q.next(); }, EOracleError);
+    EXPECT_FALSE(s.connected());
+    EXPECT_THROW(scalar(s, QStringLiteral("select 1")), EOracleError);
+    EXPECT_THROW(s.logOn(), EOracleError);
+    EXPECT_LT(t.elapsed(), 15000);
+
+    asRunner({QStringLiteral("-D"), cluster + QStringLiteral("/data"), QStringLiteral("-l"),
+              cluster + QStringLiteral("/server.log"), QStringLiteral("-o"),
+              QStringLiteral("-p ") + uri.section(u':', 2).section(u'/', 0, 0),
+              QStringLiteral("-w"), QStringLiteral("start")});
+    s.logOn();
+    EXPECT_EQ(scalar(s, QStringLiteral("select 3")), QStringLiteral("3"));
+    s.logOff();
+    EXPECT_TRUE(testDb(QStringLiteral("stop")));
+}
