@@ -35,44 +35,6 @@ QString plainNumber(double value)
     return QString::fromLatin1(buf, r.ptr - buf);
 }
 
-QString dateText(const QDateTime &value)
-{
-    if (!value.isValid())
-        return QString();
-    const QLocale locale;
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    // A two-digit year loses the century; dates are written with all four digits.
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    QString text = locale.toString(value.date(), format);
-    if (value.time() != QTime(0, 0))
-        text += u' ' + value.time().toString(QStringLiteral("HH:mm:ss"));
-    return text;
-}
-
-QDateTime valueDateTime(const char *data, int length)
-{
-    // The server's ISO text: "YYYY-MM-DD[ HH:MM:SS[.ffffff]][+TZ]" (DateStyle ISO).
-    QString s = QString::fromLatin1(data, length);
-    if (s.size() < 10)
-        return {};
-    QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-    QTime t(0, 0);
-    if (s.size() >= 19) {
-        t = QTime::fromString(s.mid(11, 8), QStringLiteral("HH:mm:ss"));
-        if (s.size() > 20 && s[19] == u'.') {
-            int end = 20;
-            while (end < s.size() && s[end].isDigit())
-                ++end;
-            int ms = QStringView(s).mid(20, qMin(3, end - 20)).toInt();
-            for (int i = end - 20; i < 3; ++i)
-                ms *= 10;
-            t = t.addMSecs(ms);
-        }
-    }
-    return QDateTime(d, t);
-}
-
 QString valueText(TFieldType type, const char *data, int length, const ValueOptions &options)
 {
     switch (type) {
@@ -91,8 +53,12 @@ QString valueText(TFieldType type, const char *data, int length, const ValueOpti
             return QString::fromLatin1(data, length);
         return plainNumber(QByteArray(data, length).toDouble());
     }
-    case TFieldType::Date:
-        return dateText(valueDateTime(data, length));
+    case TFieldType::Date: {
+        QDate d;
+        QTime t;
+        parseServerDate(data, length, &d, &t);
+        return dateText(d, t);
+    }
     case TFieldType::Binary:
         throw EOracleError(QStringLiteral("Binary data (BLOB) cannot be read as text"));
     case TFieldType::Text:

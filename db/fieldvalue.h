@@ -23,5 +23,7 @@ QString plainNumber(double value);
 // A date in the regional short date format (with a four-digit year), and the time when it is
 // not midnight.
 QString dateText(const QDateTime &value);
+QString dateText(QDate date, QTime time);
+void parseServerDate(const char *data, int length, QDate *date, QTime *time);
 // Text on its way to the server: CR LF back to LF.
 QString textForServer(const QString &text);

@@ -139,8 +139,16 @@ public:
     const QList<DbColumn> &columns() const override { return m_cols; }
     std::unique_ptr<DbRowBlock> fetch(int maxRows) override;
     void close() override;
+    // Reads the answer of the fetch sent ahead, so that the connection is free for another
+    // command; the rows wait in the cursor.
+    void receivePrefetch();
 
 private:
+    std::vector<PgCommand> fetchCommands(int rows, size_t *fetchIndex) const;
+    void sendPrefetch(int rows);
+    // Takes the rows of a fetch's answer, or raises its error.
+    std::unique_ptr<DbRowBlock> takeAnswer(std::vector<PgResult> res, size_t fetchIndex, int asked);
+
     PgConnection *m_owner;
     std::shared_ptr<PgLink> m_link;
     QByteArray m_name;
@@ -150,6 +158,14 @@ private:
     int m_firstAsked;
     bool m_open = true;
     bool m_exhausted = false;
+    // The fetch sent ahead while the caller works on the previous block: the server produces
+    // the next rows while the client converts these.
+    bool m_inFlight = false;
+    size_t m_inFlightCommands = 0;
+    size_t m_inFlightFetch = 0;
+    int m_inFlightRows = 0;
+    bool m_answered = false;
+    std::vector<PgResult> m_answer;
 };
 
 class PgConnection : public DbConnection
@@ -205,7 +221,22 @@ public:
 
     // Runs commands in one round trip; returns each command's result (null when the pipeline
     // skipped it after an earlier error). Raises when the connection is lost.
-    std::vector<PgResult> pipeline(const std::vector<PgCommand> &cmds);
+    std::vector<PgResult> pipeline(const std::vector<PgCommand> &cmds)
+    {
+        sendCommands(cmds);
+        return readResults(cmds.size());
+    }
+    // The two halves of pipeline(), for a fetch sent ahead.
+    void sendCommands(const std::vector<PgCommand> &cmds);
+    std::vector<PgResult> readResults(size_t count);
+    // The cursor whose fetch is on its way; its answer is read before any other command.
+    void setPending(PgCursor *cursor) { m_pending = cursor; }
+    void settlePending()
+    {
+        if (PgCursor *c = std::exchange(m_pending, nullptr))
+            c->receivePrefetch();
+    }
+    bool isPending(const PgCursor *cursor) const { return m_pending == cursor; }
     // Runs one command outside a savepoint; raises its error.
     PgResult simple(const char *sql);
     [[noreturn]] void raise(const PGresult *r);
@@ -226,6 +257,7 @@ public:
 private:
     std::shared_ptr<PgLink> m_link;
     int m_cursorSeq = 0;
+    PgCursor *m_pending = nullptr;
 };
 
 void noticeReceiver(void *arg, const PGresult *r)
@@ -289,6 +321,14 @@ void PgConnection::logoff()
     PGconn *c = m_link->conn;
     if (!c)
         return;
+    try {
+        settlePending();
+    } catch (const EOracleError &) {
+        // A broken prefetch does not keep us from logging off.
+    }
+    c = m_link->conn;
+    if (!c)
+        return;
     // A normal log off commits, as Oracle's does.
     if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_INTRANS)
         PQclear(PQexec(c, "COMMIT"));
@@ -326,6 +366,7 @@ void PgConnection::raise(const PGresult *r)
 
 PgResult PgConnection::simple(const char *sql)
 {
+    settlePending();
     checkConnected();
     PgResult last;
     if (!PQsendQuery(m_link->conn, sql))
@@ -345,13 +386,13 @@ PgResult PgConnection::simple(const char *sql)
     return last;
 }
 
-std::vector<PgResult> PgConnection::pipeline(const std::vector<PgCommand> &cmds)
+void PgConnection::sendCommands(const std::vector<PgCommand> &cmds)
 {
+    settlePending();
     checkConnected();
     PGconn *c = m_link->conn;
     if (!PQenterPipelineMode(c))
         raiseConnection();
-    std::vector<PgResult> results(cmds.size());
     bool sent = true;
     for (const PgCommand &cmd : cmds) {
         std::vector<const char *> values(cmd.params.size());
@@ -371,7 +412,14 @@ std::vector<PgResult> PgConnection::pipeline(const std::vector<PgCommand> &cmds)
         PQexitPipelineMode(c);
         raiseConnection();
     }
-    for (size_t i = 0; i < cmds.size(); ++i) {
+}
+
+std::vector<PgResult> PgConnection::readResults(size_t count)
+{
+    checkConnected();
+    PGconn *c = m_link->conn;
+    std::vector<PgResult> results(count);
+    for (size_t i = 0; i < count; ++i) {
         PGresult *r = PQgetResult(c);
         if (!r) {
             // The connection broke while reading.
@@ -513,33 +561,49 @@ DbExecResult PgConnection::execute(const QString &oracleSql, const QList<DbBind>
     return out;
 }
 
-std::unique_ptr<DbRowBlock> PgCursor::fetch(int maxRows)
+std::vector<PgCommand> PgCursor::fetchCommands(int rows, size_t *fetchIndex) const
 {
-    if (m_first) {
-        auto b = std::make_unique<PgRowBlock>(std::move(m_first));
-        // A first block smaller than asked for means the cursor is at its end.
-        if (!m_serverCursor || b->rowCount() < m_firstAsked)
-            m_exhausted = true;
-        return b;
-    }
-    if (!m_open || m_exhausted || !m_serverCursor)
-        return std::make_unique<PgRowBlock>(nullptr);
-    if (!m_link->conn) {
-        m_open = false;
-        throw EOracleError(m_link->lostText.isEmpty() ? QStringLiteral("Not logged on")
-                                                      : m_link->lostText);
-    }
     // Outside a transaction (after a commit) the held cursor is read as it is; inside one, a
     // failing fetch must not spoil the transaction.
     const bool inTx = m_owner->inTransaction();
     std::vector<PgCommand> cmds;
     if (inTx)
         cmds.push_back({kSavepoint, {}, {}});
-    cmds.push_back({"FETCH " + QByteArray::number(qMax(1, maxRows)) + " FROM " + m_name, {}, {}});
+    cmds.push_back({"FETCH " + QByteArray::number(qMax(1, rows)) + " FROM " + m_name, {}, {}});
     if (inTx)
         cmds.push_back({kRelease, {}, {}});
-    auto res = m_owner->pipeline(cmds);
-    const size_t fetchIndex = inTx ? 1 : 0;
+    *fetchIndex = inTx ? 1 : 0;
+    return cmds;
+}
+
+void PgCursor::sendPrefetch(int rows)
+{
+    if (m_exhausted || !m_open || !m_serverCursor || !m_link->conn)
+        return;
+    auto cmds = fetchCommands(rows, &m_inFlightFetch);
+    m_owner->sendCommands(cmds);
+    m_owner->setPending(this);
+    m_inFlight = true;
+    m_inFlightCommands = cmds.size();
+    m_inFlightRows = qMax(1, rows);
+}
+
+void PgCursor::receivePrefetch()
+{
+    if (!m_inFlight)
+        return;
+    m_inFlight = false;
+    if (m_owner->isPending(this))
+        m_owner->setPending(nullptr);
+    if (!m_link->conn)
+        return;
+    m_answer = m_owner->readResults(m_inFlightCommands);
+    m_answered = true;
+}
+
+std::unique_ptr<DbRowBlock> PgCursor::takeAnswer(std::vector<PgResult> res, size_t fetchIndex,
+                                                 int asked)
+{
     for (auto &r : res) {
         if (r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR) {
             PgResult failed = std::move(r);
@@ -556,14 +620,50 @@ std::unique_ptr<DbRowBlock> PgCursor::fetch(int maxRows)
     if (!res[fetchIndex])
         m_owner->raiseConnection();
     auto b = std::make_unique<PgRowBlock>(std::move(res[fetchIndex]));
-    if (b->rowCount() < maxRows)
+    if (b->rowCount() < asked)
         m_exhausted = true;
     return b;
+}
+
+std::unique_ptr<DbRowBlock> PgCursor::fetch(int maxRows)
+{
+    std::unique_ptr<DbRowBlock> block;
+    if (m_first) {
+        block = std::make_unique<PgRowBlock>(std::move(m_first));
+        // A first block smaller than asked for means the cursor is at its end.
+        if (!m_serverCursor || block->rowCount() < m_firstAsked)
+            m_exhausted = true;
+    } else {
+        if (m_inFlight)
+            receivePrefetch();
+        if (m_answered) {
+            m_answered = false;
+            block = takeAnswer(std::move(m_answer), m_inFlightFetch, m_inFlightRows);
+        } else {
+            if (!m_open || m_exhausted || !m_serverCursor)
+                return std::make_unique<PgRowBlock>(nullptr);
+            if (!m_link->conn) {
+                m_open = false;
+                throw EOracleError(m_link->lostText.isEmpty() ? QStringLiteral("Not logged on")
+                                                              : m_link->lostText);
+            }
+            size_t fetchIndex = 0;
+            auto cmds = fetchCommands(maxRows, &fetchIndex);
+            block = takeAnswer(m_owner->pipeline(cmds), fetchIndex, qMax(1, maxRows));
+        }
+    }
+    // Ask for the next rows now; they are read at the next fetch, or before any other command.
+    sendPrefetch(maxRows);
+    return block;
 }
 
 void PgCursor::close()
 {
     m_first.reset();
+    if (m_inFlight)
+        receivePrefetch();
+    m_answered = false;
+    m_answer.clear();
     if (!m_open)
         return;
     m_open = false;

@@ -247,3 +247,27 @@ TEST_F(PgDriver, UserNamesFollowOraclesCaseRule)
     lower->logOn();
     EXPECT_TRUE(lower->connected());
 }
+
+TEST_F(PgDriver, AnErrorHalfWayThroughAResultKeepsTheTransaction)
+{
+    run(QStringLiteral("create table scott.mid_probe (a int)"));
+    run(QStringLiteral("insert into scott.mid_probe values (1)"));
+    TOracleQuery q(s.get());
+    q.sql() << QStringLiteral("select 1 / (g - 5000) from generate_series(1, 10000) g");
+    q.execute();
+    int rows = 0;
+    try {
+        while (!q.eof()) {
+            ++rows;
+            q.next();
+        }
+        FAIL() << "division by zero went unnoticed";
+    } catch (const EOracleError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("division by zero"))) << e.what();
+    }
+    EXPECT_GE(rows, 1);
+    EXPECT_LT(rows, 5000);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from scott.mid_probe")), QStringLiteral("1"));
+    s->rollback();
+    run(QStringLiteral("drop table scott.mid_probe"));
+}
