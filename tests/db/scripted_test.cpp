@@ -7,6 +7,7 @@
 #include "toracledataset.h"
 #include "toraclequery.h"
 #include "toraclesession.h"
+#include "tformstorage.h"
 #include "tregistry.h"
 
 #include <QSignalSpy>
@@ -258,5 +259,26 @@ TEST(Registry, ReadDoesNotCreateWriteDoes)
     TRegistry again;
     again.openKeyReadOnly(QStringLiteral("Software\\QUILLON\\DB"));
     EXPECT_EQ(again.readString(QStringLiteral("Database")), QStringLiteral("orcl"));
+    TRegistry::setFilePath(QString());
+}
+
+TEST(Registry, WindowStateListsShrinkAndGrow)
+{
+    QTemporaryDir dir;
+    TRegistry::setFilePath(dir.filePath(QStringLiteral("reg.json")));
+    TFormStorage sql(QStringLiteral("SQL"));
+    EXPECT_TRUE(sql.key().startsWith(QStringLiteral("Software\\")));
+    EXPECT_TRUE(sql.key().endsWith(QStringLiteral("\\SQL")));
+    EXPECT_FALSE(sql.exists());
+    EXPECT_EQ(sql.readStringList(QStringLiteral("Items"), {QStringLiteral("default")}),
+              QStringList{QStringLiteral("default")});
+    sql.writeStringList(QStringLiteral("Items"), {"a", "b", "c"});
+    sql.writeStringList(QStringLiteral("Items"), {"x"});
+    EXPECT_EQ(sql.readStringList(QStringLiteral("Items")), QStringList{QStringLiteral("x")});
+    sql.writeStringList(QStringLiteral("Items"), {});
+    EXPECT_TRUE(sql.readStringList(QStringLiteral("Items"), {QStringLiteral("d")}).isEmpty());
+    sql.writeInt(QStringLiteral("Height"), 120);
+    EXPECT_EQ(TFormStorage(QStringLiteral("SQL")).readInt(QStringLiteral("Height"), 5), 120);
+    EXPECT_EQ(TFormStorage(QStringLiteral("DBMS")).readInt(QStringLiteral("Height"), 5), 5);
     TRegistry::setFilePath(QString());
 }
