@@ -65,21 +65,3 @@ bool fitsLatin1(QStringView text)
     }
     return true;
 }
-
-void appendBiff8Chars(QByteArray &out, QStringView text, bool wide)
-{
-    const qsizetype start = out.size();
-    if (!wide) {
-        out.resize(start + text.size());
-        char *p = out.data() + start;
-        for (QChar c : text)
-            *p++ = static_cast<char>(c.unicode());
-        return;
-    }
-    out.resize(start + 2 * text.size());
-    char *p = out.data() + start;
-    for (QChar c : text) {
-        *p++ = static_cast<char>(c.unicode() & 0xFF);
-        *p++ = static_cast<char>(c.unicode() >> 8);
-    }
-}

@@ -20,6 +20,3 @@ QByteArray encode(QStringView text, bool *lossy = nullptr);
 
 // BIFF8 keeps a text in 8-bit form when every character is in Latin-1, else in UTF-16.
 bool fitsLatin1(QStringView text);
-
-// Appends the characters of text to out: one byte each when wide is false, else UTF-16LE.
-void appendBiff8Chars(QByteArray &out, QStringView text, bool wide);

@@ -33,12 +33,16 @@ public:
         return m_device.write(static_cast<const char *>(data), size) == size;
     }
 
-    // Writes data and pads it with zeros to whole sectors.
-    bool writePadded(const char *data, qint64 size)
+    // Writes the parts and pads them with zeros to whole sectors.
+    bool writePadded(const QList<QByteArrayView> &parts, qint64 size)
     {
         static const char zeros[sectorSize] = {};
+        for (QByteArrayView part : parts) {
+            if (!write(part.data(), part.size()))
+                return false;
+        }
         const qint64 tail = size % sectorSize;
-        return write(data, size) && (tail == 0 || write(zeros, sectorSize - tail));
+        return tail == 0 || write(zeros, sectorSize - tail);
     }
 
     bool writeIds(const std::vector<quint32> &ids)
@@ -79,7 +83,15 @@ void appendChain(std::vector<quint32> &table, quint32 first, qint64 count)
 
 bool CompoundFileWriter::write(QIODevice &device, const QString &streamName, QByteArrayView stream)
 {
-    const qint64 size = stream.size();
+    return write(device, streamName, QList<QByteArrayView>{stream});
+}
+
+bool CompoundFileWriter::write(QIODevice &device, const QString &streamName,
+                               const QList<QByteArrayView> &parts)
+{
+    qint64 size = 0;
+    for (QByteArrayView part : parts)
+        size += part.size();
     const bool mini = size < miniStreamCutoff;
     const qint64 miniSectors = mini ? sectorsFor(size, miniSectorSize) : 0;
     const qint64 miniFatSectors = sectorsFor(miniSectors * 4, sectorSize);
@@ -167,5 +179,5 @@ bool CompoundFileWriter::write(QIODevice &device, const QString &streamName, QBy
     SectorWriter out(device);
     return out.write(header.data(), sectorSize) && out.writeIds(fat) && out.writeIds(difat) &&
            out.write(directory.data(), sectorSize) && out.writeIds(miniFat) &&
-           out.writePadded(stream.data(), size);
+           out.writePadded(parts, size);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 class QIODevice;
@@ -13,4 +14,7 @@ public:
     // streamName: at most 31 characters. Returns false when the device fails; its errorString()
     // tells why.
     static bool write(QIODevice &device, const QString &streamName, QByteArrayView stream);
+    // The stream given as consecutive parts, so that a caller need not join them.
+    static bool write(QIODevice &device, const QString &streamName,
+                      const QList<QByteArrayView> &parts);
 };

@@ -148,12 +148,11 @@ void TCustomXLSWrite::WriteRecord(quint16 recordType, int size)
 
 void TCustomXLSWrite::writeDirect(quint16 recordType, const quint8 *body, int size)
 {
-    quint8 header[4];
-    putWord(header, 0, recordType);
-    putWord(header, 2, static_cast<quint16>(size));
-    m_stream.append(reinterpret_cast<const char *>(header), 4);
+    auto *p = reinterpret_cast<quint8 *>(m_stream.extend(4 + size));
+    putWord(p, 0, recordType);
+    putWord(p, 2, static_cast<quint16>(size));
     if (size > 0)
-        m_stream.append(reinterpret_cast<const char *>(body), size);
+        std::memcpy(p + 4, body, static_cast<std::size_t>(size));
 }
 
 void TCustomXLSWrite::WriteWordRecord(quint16 recordType, quint16 value)
@@ -409,21 +408,18 @@ void TCustomXLSWrite::OpenFile()
     if (m_version != xls40 && m_sheets.isEmpty())
         throw EXLSError(QStringLiteral("Sheet index out of range"));
     auto file = std::make_unique<QFile>(m_fileName);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw EXLSError(file->errorString());
     m_file = std::move(file);
     m_buffer = std::make_unique<quint8[]>(static_cast<std::size_t>(m_maxBuffsize));
-    m_stream = QByteArray();
-    m_stream.reserve(1 << 16);
+    m_stream.clear();
     m_fileSheets = m_version == xls40 ? QStringList() : m_sheets;
     m_sheetPositions.assign(static_cast<std::size_t>(m_fileSheets.size()), 0);
     m_sheetCounter = 0;
     m_sheetPending = m_version != xls40;
     m_fontList.clear();
-    m_sharedIndex.clear();
-    m_sharedTexts.clear();
-    m_sharedCounts.clear();
-    m_sharedCellCount = 0;
+    m_sharedStrings.clear();
+    m_sstRecords = QByteArray();
     m_lostCharCells = 0;
     abandonOnFailure([this] {
         if (m_version == xls40) {
@@ -572,8 +568,9 @@ void TCustomXLSWrite::WriteTextCell(int column, int row, const QString &text, in
         putWord(b, 2, static_cast<quint16>(column));
         putWord(b, 4, xf);
         if (m_version == xls97) {
-            const qsizetype bytes = text.size() * (fitsLatin1(text) ? 1 : 2);
-            if (bytes > maxSharedStringBytes)
+            // Only a text of more than 16383 characters can exceed the limit.
+            if (2 * text.size() > maxSharedStringBytes &&
+                text.size() * (fitsLatin1(text) ? 1 : 2) > maxSharedStringBytes)
                 throw EXLSError(cellError(row, column, maxSharedStringBytes));
             putLong(b, 6, static_cast<quint32>(AddSharedString(text)));
             WriteRecord(rtLabelSST, 10);
@@ -596,81 +593,19 @@ void TCustomXLSWrite::WriteTextCell(int column, int row, const QString &text, in
 
 int TCustomXLSWrite::AddSharedString(const QString &text)
 {
-    ++m_sharedCellCount;
-    int &slot = m_sharedIndex[text]; // index + 1; 0 when new
-    if (slot > 0) {
-        ++m_sharedCounts[static_cast<std::size_t>(slot - 1)];
-        return slot - 1;
-    }
-    m_sharedTexts.push_back(text);
-    m_sharedCounts.push_back(1);
-    slot = static_cast<int>(m_sharedTexts.size());
-    return slot - 1;
+    return static_cast<int>(m_sharedStrings.add(text));
 }
 
-// Writes SST and its CONTINUE records into the globals. A text starts a new body unless it fits
-// whole in the current one; a text longer than a body goes on in further bodies, each piece
-// beginning with its option byte.
+// The shared string table goes into the globals after COUNTRY; it moves every sheet further
+// on, so each BOUNDSHEET position grows by its size.
 void TCustomXLSWrite::WriteSharedStrings()
 {
-    QByteArray sst;
-    sst.reserve(static_cast<qsizetype>(16 * m_sharedTexts.size() + 64));
-    qsizetype bodyStart = 0;
-    int bodySize = 0;
-    auto openBody = [&](quint16 type) {
-        bodyStart = sst.size();
-        quint8 header[4];
-        putWord(header, 0, type);
-        putWord(header, 2, 0);
-        sst.append(reinterpret_cast<const char *>(header), 4);
-        bodySize = 0;
-    };
-    auto closeBody = [&] {
-        putWord(reinterpret_cast<quint8 *>(sst.data()), static_cast<int>(bodyStart + 2),
-                static_cast<quint16>(bodySize));
-    };
-    auto appendBytes = [&](const quint8 *p, int n) {
-        sst.append(reinterpret_cast<const char *>(p), n);
-        bodySize += n;
-    };
-
-    openBody(rtSST);
-    quint8 counts[8];
-    putLong(counts, 0, static_cast<quint32>(m_sharedCellCount));
-    putLong(counts, 4, static_cast<quint32>(m_sharedTexts.size()));
-    appendBytes(counts, 8);
-    for (const QString &text : m_sharedTexts) {
-        const bool wide = !fitsLatin1(text);
-        const int unit = wide ? 2 : 1;
-        const int n = static_cast<int>(text.size());
-        if (bodySize + 3 + n * unit > m_maxBuffsize) {
-            closeBody();
-            openBody(rtContinue);
-        }
-        quint8 head[3];
-        putWord(head, 0, static_cast<quint16>(n));
-        head[2] = wide ? 1 : 0;
-        appendBytes(head, 3);
-        int done = 0;
-        for (;;) {
-            const int take = std::min(n - done, (m_maxBuffsize - bodySize) / unit);
-            appendBiff8Chars(sst, QStringView(text).mid(done, take), wide);
-            bodySize += take * unit;
-            done += take;
-            if (done == n)
-                break;
-            closeBody();
-            openBody(rtContinue);
-            appendBytes(head + 2, 1);
-        }
-    }
-    closeBody();
-
-    m_stream.insert(m_sstInsertPosition, sst);
+    m_sstRecords = m_sharedStrings.records(m_maxBuffsize);
     auto *stream = reinterpret_cast<quint8 *>(m_stream.data());
     for (qint64 field : m_sheetPositions) {
         const auto offset = static_cast<int>(field);
-        putLong(stream, offset, getLong(stream, offset) + static_cast<quint32>(sst.size()));
+        putLong(stream, offset,
+                getLong(stream, offset) + static_cast<quint32>(m_sstRecords.size()));
     }
 }
 
@@ -701,11 +636,13 @@ void TCustomXLSWrite::writeContainer()
 {
     bool ok;
     if (m_version == xls40) {
-        ok = m_file->write(m_stream) == m_stream.size();
+        ok = m_file->write(m_stream.constData(), m_stream.size()) == m_stream.size();
     } else {
-        const QString stream =
-            m_version == xls50 ? QStringLiteral("Book") : QStringLiteral("Workbook");
-        ok = CompoundFileWriter::write(*m_file, stream, m_stream);
+        const QByteArrayView all = m_stream.view();
+        const qsizetype split = m_version == xls97 ? m_sstInsertPosition : all.size();
+        ok = CompoundFileWriter::write(
+            *m_file, m_version == xls50 ? QStringLiteral("Book") : QStringLiteral("Workbook"),
+            {all.first(split), m_sstRecords, all.sliced(split)});
     }
     if (!ok || !m_file->flush())
         throw EXLSError(m_file->errorString());
@@ -729,10 +666,8 @@ void TCustomXLSWrite::releaseFile()
 {
     m_buffer.reset();
     m_file.reset();
-    m_stream = QByteArray();
+    m_stream.clear();
     m_fontList.clear();
-    m_sharedIndex.clear();
-    m_sharedTexts.clear();
-    m_sharedCounts.clear();
-    m_sharedTexts.shrink_to_fit();
+    m_sharedStrings.clear();
+    m_sstRecords = QByteArray();
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "bytestream.h"
 #include "cellformats.h"
 #include "excelfont.h"
 #include "fontlist.h"
+#include "sharedstringtable.h"
 #include "xlsversion.h"
 
 #include <QByteArray>
 #include <QFlags>
-#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -129,7 +130,7 @@ private:
     TBIFFHeader m_header;
     std::unique_ptr<quint8[]> m_buffer;
     std::unique_ptr<QFile> m_file;
-    QByteArray m_stream;
+    TByteStream m_stream;
     QStringList m_fileSheets;
     std::vector<qint64> m_sheetPositions; // offsets of the BOUNDSHEET position fields
     int m_sheetCounter = 0;
@@ -137,10 +138,8 @@ private:
     qint64 m_reservedPosition = 0;
     int m_cellFormatCount = 0; // cell formats written to the open file
     TFontList m_fontList;
-    QHash<QString, int> m_sharedIndex;
-    std::vector<QString> m_sharedTexts;
-    std::vector<int> m_sharedCounts;
-    qint64 m_sharedCellCount = 0;
+    TSharedStringTable m_sharedStrings;
     qint64 m_sstInsertPosition = 0;
+    QByteArray m_sstRecords; // goes into the stream at m_sstInsertPosition
     int m_lostCharCells = 0;
 };
