@@ -1,4 +1,5 @@
 // Byte-level checks of the records the writer puts into the stream.
+#include "sharedstringtable.h"
 #include "xlstestutil.h"
 #include "xlswrite.h"
 
@@ -409,4 +410,50 @@ TEST_F(RecordsTest, CellsNameExistingCellXFs)
     EXPECT_EQ(xfOf(xls50, 0, 2), 15);
     EXPECT_EQ(xfOf(xls97, 2, 2), 15);
     EXPECT_EQ(xfOf(xls40, 3, 2), 0);
+}
+
+TEST_F(RecordsTest, CellFormatsBringTheirFormatsAndFonts)
+{
+    const auto records = write(xls50, {}, [](TXLSWrite &w) {
+        for (int i = 0; i < 4; ++i)
+            w.Formats().add();
+        w.Formats()[2].Font.Style = xfsBold;
+        w.Formats()[3].TextFormat = tfUser;
+        w.Formats()[3].TextFormatUser = "0.000";
+        w.Formats()[1].TextFormat = tfDate;
+    });
+    const auto formats = recordsOf(records, 0x041E);
+    ASSERT_EQ(formats.size(), 10u);
+    EXPECT_EQ(formats[9].body, hex("3E 00 05") + "0.000");
+    // Formats 0, 1 and 3 share the default font: one FONT record for them, one for the bold.
+    const auto fonts = recordsOf(records, 0x0031);
+    ASSERT_EQ(fonts.size(), 8u);
+    EXPECT_EQ(word(fonts[6].body, 6), 400);
+    EXPECT_EQ(word(fonts[7].body, 6), 700);
+    const auto xfs = recordsOf(records, 0x00E0);
+    ASSERT_EQ(xfs.size(), 21u); // the fifth XF of 16 to 20 is the Percent style's own
+    const int fontOf[] = {7, 7, 8, 7};
+    const int formatOf[] = {0, 56, 0, 62};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(word(xfs[16 + i].body, 0), fontOf[i]) << i;
+        EXPECT_EQ(word(xfs[16 + i].body, 2), formatOf[i]) << i;
+    }
+    EXPECT_EQ(word(xfs[20].body, 4), 0xFFF5);
+}
+
+TEST(SharedStringTable, IndexOfFirstUseAcrossGrowth)
+{
+    TSharedStringTable table;
+    const int distinct = 50000;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < distinct; ++i) {
+            // Latin-1 and 16-bit forms of the same number are different texts.
+            const QString text =
+                (i % 2 ? QStringLiteral("t%1") : QStringLiteral("\u0442%1")).arg(i / 2);
+            ASSERT_EQ(table.add(text), quint32(i)) << round << " " << i;
+        }
+    }
+    EXPECT_EQ(table.count(), quint32(distinct));
+    EXPECT_EQ(table.cellCount(), quint64(3 * distinct));
+    EXPECT_EQ(table.add(QStringLiteral("t0 ")), quint32(distinct));
 }
