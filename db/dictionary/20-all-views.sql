@@ -1,0 +1,521 @@
+-- The ALL_ views: what the current user may see, in Oracle's columns and column order.
+-- Internal views named torvane_* hold the unfiltered rows that an ALL_ view and its DBA_ twin
+-- share; they are not granted to anybody.
+
+CREATE OR REPLACE VIEW sys.all_users AS
+SELECT sys.oracle_name(r.rolname) AS username,
+       r.oid::bigint::numeric AS user_id,
+       NULL::timestamp(0) AS created
+  FROM pg_roles r
+ WHERE r.rolcanlogin
+   AND EXISTS (SELECT 1 FROM pg_namespace n WHERE n.nspname = r.rolname);
+
+-- Every object with the oid that decides its visibility.
+CREATE OR REPLACE VIEW sys.torvane_objects AS
+SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS object_name,
+       NULL::text AS subobject_name, c.oid::bigint::numeric AS object_id,
+       CASE WHEN c.relkind IN ('r', 'm', 'i') THEN c.relfilenode::bigint::numeric END AS data_object_id,
+       sys.relation_type(c.relkind) AS object_type,
+       CASE WHEN c.relkind = 'i' AND NOT coalesce(x.indisvalid, true) THEN 'INVALID'
+            ELSE 'VALID' END AS status,
+       CASE c.relpersistence WHEN 't' THEN 'Y' ELSE 'N' END AS temporary,
+       c.oid AS rel_oid, c.relkind AS relkind, NULL::oid AS proc_oid, n.nspname AS nspname
+  FROM pg_class c
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+  LEFT JOIN pg_index x ON x.indexrelid = c.oid
+ WHERE c.relkind IN ('r', 'p', 'v', 'm', 'S', 'i', 'f')
+   AND NOT c.relispartition
+   AND sys.is_user_schema(n.nspname)
+UNION ALL
+SELECT sys.oracle_name(n.nspname), sys.oracle_name(p.proname), NULL, p.oid::bigint::numeric, NULL,
+       CASE p.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END,
+       'VALID', 'N', NULL, NULL, p.oid, n.nspname
+  FROM pg_proc p
+  JOIN pg_namespace n ON n.oid = p.pronamespace
+ WHERE p.prokind IN ('f', 'p', 'a')
+   AND sys.is_user_schema(n.nspname)
+UNION ALL
+SELECT sys.oracle_name(n.nspname), sys.oracle_name(t.tgname), NULL, t.oid::bigint::numeric, NULL,
+       'TRIGGER', 'VALID', 'N', c.oid, c.relkind, NULL, n.nspname
+  FROM pg_trigger t
+  JOIN pg_class c ON c.oid = t.tgrelid
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+ WHERE NOT t.tgisinternal
+   AND sys.is_user_schema(n.nspname)
+UNION ALL
+SELECT sys.oracle_name(n.nspname), sys.oracle_name(t.typname), NULL, t.oid::bigint::numeric, NULL,
+       'TYPE', 'VALID', 'N', NULL, NULL, NULL, n.nspname
+  FROM pg_type t
+  JOIN pg_namespace n ON n.oid = t.typnamespace
+  LEFT JOIN pg_class c ON c.oid = t.typrelid
+ WHERE (t.typtype IN ('e', 'd', 'r', 'm') OR (t.typtype = 'c' AND c.relkind = 'c'))
+   AND sys.is_user_schema(n.nspname)
+UNION ALL
+SELECT s.owner, s.synonym_name, NULL, NULL, NULL, 'SYNONYM', 'VALID', 'N', NULL, NULL, NULL,
+       NULL
+  FROM sys.torvane_synonyms s;
+
+CREATE OR REPLACE VIEW sys.all_objects AS
+SELECT o.owner, o.object_name, o.subobject_name, o.object_id, o.data_object_id, o.object_type,
+       NULL::timestamp(0) AS created, NULL::timestamp(0) AS last_ddl_time,
+       NULL::text AS "timestamp", o.status, o.temporary,
+       'N'::text AS generated, 'N'::text AS secondary
+  FROM sys.torvane_objects o
+ WHERE CASE WHEN o.rel_oid IS NOT NULL THEN sys.can_see_relation(o.rel_oid, o.relkind)
+            WHEN o.proc_oid IS NOT NULL THEN has_function_privilege(o.proc_oid, 'EXECUTE')
+            WHEN o.nspname IS NOT NULL THEN has_schema_privilege(o.nspname, 'USAGE')
+            ELSE o.owner IN ('PUBLIC', sys.oracle_user()) END;
+
+-- Tables with their storage as Oracle describes it. PostgreSQL's free space map works like
+-- Oracle's automatic segment space management, under which PCT_USED and the freelists are
+-- NULL.
+CREATE OR REPLACE VIEW sys.torvane_tables AS
+SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_name,
+       sys.tablespace_name(c.reltablespace) AS tablespace_name,
+       NULL::text AS cluster_name, NULL::text AS iot_name,
+       sys.pct_free(c.reloptions, 100)::numeric AS pct_free, NULL::numeric AS pct_used,
+       1::numeric AS ini_trans, 255::numeric AS max_trans,
+       (current_setting('block_size')::numeric * 8) AS initial_extent,
+       (current_setting('block_size')::numeric * 8) AS next_extent,
+       1::numeric AS min_extents, 2147483645::numeric AS max_extents, 0::numeric AS pct_increase,
+       NULL::numeric AS freelists, NULL::numeric AS freelist_groups,
+       CASE c.relpersistence WHEN 'u' THEN 'NO' ELSE 'YES' END AS logging,
+       'N'::text AS backed_up,
+       CASE WHEN c.reltuples >= 0 THEN c.reltuples::numeric END AS num_rows,
+       CASE WHEN c.reltuples >= 0 THEN c.relpages::numeric END AS blocks,
+       CASE WHEN c.reltuples >= 0 THEN 0::numeric END AS empty_blocks,
+       NULL::numeric AS avg_space, NULL::numeric AS chain_cnt,
+       CASE WHEN c.reltuples >= 0 THEN
+         (SELECT sum(s.stawidth)::numeric FROM pg_statistic s
+           WHERE s.starelid = c.oid AND NOT s.stainherit) END AS avg_row_len,
+       NULL::numeric AS avg_space_freelist_blocks, NULL::numeric AS num_freelist_blocks,
+       '1'::text AS degree, '1'::text AS instances, 'N'::text AS cache,
+       'ENABLED'::text AS table_lock,
+       CASE WHEN c.reltuples >= 0 THEN c.reltuples::numeric END AS sample_size,
+       greatest(pg_stat_get_last_analyze_time(c.oid),
+                pg_stat_get_last_autoanalyze_time(c.oid))::timestamp(0) AS last_analyzed,
+       CASE c.relkind WHEN 'p' THEN 'YES' ELSE 'NO' END AS partitioned,
+       NULL::text AS iot_type,
+       CASE c.relpersistence WHEN 't' THEN 'Y' ELSE 'N' END AS temporary,
+       'N'::text AS secondary, 'NO'::text AS nested, 'DEFAULT'::text AS buffer_pool,
+       'DISABLED'::text AS row_movement, 'NO'::text AS global_stats, 'NO'::text AS user_stats,
+       CASE c.relpersistence WHEN 't' THEN 'SYS$SESSION' END AS duration,
+       'DISABLED'::text AS skip_corrupt, 'YES'::text AS monitoring,
+       c.oid AS rel_oid, c.relkind AS relkind
+  FROM pg_class c
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+ WHERE c.relkind IN ('r', 'p', 'm')
+   AND NOT c.relispartition
+   AND sys.is_user_schema(n.nspname);
+
+-- Literal defaults lose PostgreSQL's cast to the column's own type: 'CLERK'::character varying
+-- reads 'CLERK', as Oracle keeps the text written.
+CREATE OR REPLACE FUNCTION sys.default_text(expr text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  AS $$
+    SELECT CASE WHEN expr ~ '^(''([^'']|'''')*''|\(?-?[0-9.]+\)?)::[a-z0-9 _."]+(\([0-9, ]+\))?$'
+                THEN regexp_replace(regexp_replace(expr, '::[a-z0-9 _."]+(\([0-9, ]+\))?$', ''),
+                                    '^\((-?[0-9.]+)\)$', '\1')
+                ELSE expr END
+  $$;
+
+CREATE OR REPLACE VIEW sys.all_tab_columns AS
+SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_name,
+       sys.oracle_name(a.attname) AS column_name,
+       t.data_type, NULL::text AS data_type_mod,
+       CASE WHEN ty.typnamespace NOT IN ('pg_catalog'::regnamespace, 'oracle'::regnamespace)
+            THEN sys.oracle_name(tn.nspname) END AS data_type_owner,
+       t.data_length, t.data_precision, t.data_scale,
+       CASE WHEN a.attnotnull THEN 'N' ELSE 'Y' END AS nullable,
+       a.attnum::numeric AS column_id,
+       length(sys.default_text(pg_get_expr(d.adbin, d.adrelid)))::numeric AS default_length,
+       sys.default_text(pg_get_expr(d.adbin, d.adrelid)) AS data_default,
+       round(CASE WHEN st.stadistinct >= 0 THEN st.stadistinct
+                  ELSE -st.stadistinct * greatest(c.reltuples, 0) END)::numeric AS num_distinct,
+       NULL::bytea AS low_value, NULL::bytea AS high_value,
+       CASE WHEN st.stadistinct <> 0 THEN
+         1 / round(CASE WHEN st.stadistinct > 0 THEN st.stadistinct
+                        ELSE greatest(-st.stadistinct * greatest(c.reltuples, 1), 1) END)::numeric
+       END AS density,
+       round(st.stanullfrac * greatest(c.reltuples, 0))::numeric AS num_nulls,
+       CASE WHEN st.starelid IS NOT NULL THEN 1::numeric END AS num_buckets,
+       CASE WHEN st.starelid IS NOT NULL THEN
+         greatest(pg_stat_get_last_analyze_time(c.oid),
+                  pg_stat_get_last_autoanalyze_time(c.oid))::timestamp(0) END AS last_analyzed,
+       CASE WHEN st.starelid IS NOT NULL THEN greatest(c.reltuples, 0)::numeric END AS sample_size,
+       CASE WHEN t.data_type IN ('VARCHAR2', 'CHAR', 'CLOB', 'LONG') THEN 'CHAR_CS'
+            WHEN t.data_type IN ('NVARCHAR2', 'NCHAR', 'NCLOB') THEN 'NCHAR_CS' END
+         AS character_set_name,
+       CASE WHEN t.data_type IN ('VARCHAR2', 'CHAR', 'NVARCHAR2', 'NCHAR') THEN t.data_length END
+         AS char_col_decl_length,
+       'NO'::text AS global_stats, 'NO'::text AS user_stats,
+       st.stawidth::numeric AS avg_col_len
+  FROM pg_attribute a
+  JOIN pg_class c ON c.oid = a.attrelid
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+  JOIN pg_type ty ON ty.oid = a.atttypid
+  JOIN pg_namespace tn ON tn.oid = ty.typnamespace
+  CROSS JOIN LATERAL sys.oracle_type(a.atttypid, a.atttypmod, a.attrelid, a.attnum) t
+  LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
+  LEFT JOIN pg_statistic st ON st.starelid = a.attrelid AND st.staattnum = a.attnum
+                           AND NOT st.stainherit
+ WHERE a.attnum > 0 AND NOT a.attisdropped
+   AND c.relkind IN ('r', 'p', 'v', 'm', 'f')
+   AND NOT c.relispartition
+   AND sys.is_user_schema(n.nspname)
+   AND (has_table_privilege(c.oid, 'SELECT,INSERT,UPDATE,DELETE,TRUNCATE,REFERENCES,TRIGGER')
+        OR has_column_privilege(c.oid, a.attnum, 'SELECT,INSERT,UPDATE,REFERENCES'))
+ ORDER BY n.nspname, c.relname, a.attnum;
+
+CREATE OR REPLACE VIEW sys.all_tab_comments AS
+SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_name,
+       CASE WHEN c.relkind IN ('v', 'm') THEN 'VIEW' ELSE 'TABLE' END AS table_type,
+       obj_description(c.oid, 'pg_class') AS comments
+  FROM pg_class c
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+ WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f')
+   AND NOT c.relispartition
+   AND sys.is_user_schema(n.nspname)
+   AND sys.can_see_relation(c.oid, c.relkind);
+
+-- A check constraint's condition without PostgreSQL's outer parentheses.
+CREATE OR REPLACE FUNCTION sys.check_condition(con oid) RETURNS text
+  LANGUAGE sql STABLE PARALLEL SAFE
+  AS $$
+    SELECT regexp_replace(regexp_replace(pg_get_constraintdef(con, true), '^CHECK \((.*)\)( NOT VALID)?$', '\1'),
+                          '^\((.*)\)$', '\1')
+  $$;
+
+-- Primary, unique, foreign key and check constraints. PostgreSQL keeps NOT NULL as a column
+-- property, not as a named constraint, so it has no rows here (NULLABLE shows it).
+CREATE OR REPLACE VIEW sys.torvane_constraints AS
+SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(k.conname) AS constraint_name,
+       CASE k.contype WHEN 'p' THEN 'P' WHEN 'u' THEN 'U' WHEN 'f' THEN 'R' ELSE 'C' END
+         AS constraint_type,
+       sys.oracle_name(c.relname) AS table_name,
+       CASE WHEN k.contype = 'c' THEN sys.check_condition(k.oid) END AS search_condition,
+       sys.oracle_name(rn.nspname) AS r_owner, sys.oracle_name(rk.conname) AS r_constraint_name,
+       CASE WHEN k.contype = 'f' THEN
+         CASE k.confdeltype WHEN 'c' THEN 'CASCADE' WHEN 'n' THEN 'SET NULL'
+                            WHEN 'd' THEN 'SET DEFAULT' ELSE 'NO ACTION' END END AS delete_rule,
+       'ENABLED'::text AS status,
+       CASE WHEN k.condeferrable THEN 'DEFERRABLE' ELSE 'NOT DEFERRABLE' END AS deferrable,
+       CASE WHEN k.condeferred THEN 'DEFERRED' ELSE 'IMMEDIATE' END AS deferred,
+       CASE WHEN k.convalidated THEN 'VALIDATED' ELSE 'NOT VALIDATED' END AS validated,
+       'USER NAME'::text AS generated, NULL::text AS bad, NULL::text AS rely,
+       NULL::timestamp(0) AS last_change,
+       CASE WHEN k.contype IN ('p', 'u') THEN sys.oracle_name(n.nspname) END AS index_owner,
+       CASE WHEN k.contype IN ('p', 'u') THEN sys.oracle_name(ic.relname) END AS index_name,
+       NULL::text AS invalid, NULL::text AS view_related,
+       c.oid AS rel_oid, c.relkind AS relkind, k.oid AS con_oid, k.conkey AS conkey
+  FROM pg_constraint k
+  JOIN pg_class c ON c.oid = k.conrelid
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+  LEFT JOIN pg_class ic ON ic.oid = k.conindid AND k.contype IN ('p', 'u')
+  LEFT JOIN pg_constraint rk ON k.contype = 'f' AND rk.conrelid = k.confrelid
+                            AND rk.conindid = k.conindid AND rk.contype IN ('p', 'u')
+  LEFT JOIN pg_class rc ON rc.oid = rk.conrelid
+  LEFT JOIN pg_namespace rn ON rn.oid = rc.relnamespace
+ WHERE k.contype IN ('p', 'u', 'f', 'c')
+   AND NOT c.relispartition
+   AND sys.is_user_schema(n.nspname);
+
+CREATE OR REPLACE VIEW sys.all_constraints AS
+SELECT owner, constraint_name, constraint_type, table_name, search_condition, r_owner,
+       r_constraint_name, delete_rule, status, "deferrable", deferred, validated, generated, bad,
+       rely, last_change, index_owner, index_name, invalid, view_related
+  FROM sys.torvane_constraints
+ WHERE sys.can_see_relation(rel_oid, relkind);
+
+CREATE OR REPLACE VIEW sys.all_cons_columns AS
+SELECT k.owner, k.constraint_name, k.table_name,
+       sys.oracle_name(a.attname) AS column_name,
+       CASE WHEN k.constraint_type <> 'C' THEN col.pos::numeric END AS position
+  FROM sys.torvane_constraints k
+  CROSS JOIN LATERAL unnest(k.conkey) WITH ORDINALITY AS col(attnum, pos)
+  JOIN pg_attribute a ON a.attrelid = k.rel_oid AND a.attnum = col.attnum
+ WHERE sys.can_see_relation(k.rel_oid, k.relkind);
+
+-- Indexes. btree is Oracle's NORMAL index (FUNCTION-BASED NORMAL on expressions); other access
+-- methods go by their own names. An index that is not valid (a failed concurrent build) is
+-- UNUSABLE.
+CREATE OR REPLACE VIEW sys.torvane_indexes AS
+SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(ic.relname) AS index_name,
+       CASE WHEN am.amname = 'btree' AND x.indexprs IS NOT NULL THEN 'FUNCTION-BASED NORMAL'
+            WHEN am.amname = 'btree' THEN 'NORMAL'
+            ELSE upper(am.amname) END AS index_type,
+       sys.oracle_name(tn.nspname) AS table_owner, sys.oracle_name(c.relname) AS table_name,
+       CASE WHEN c.relkind IN ('r', 'p', 'm') THEN 'TABLE' ELSE upper(sys.relation_type(c.relkind)) END
+         AS table_type,
+       CASE WHEN x.indisunique THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS uniqueness,
+       'DISABLED'::text AS compression, NULL::numeric AS prefix_length,
+       sys.tablespace_name(ic.reltablespace) AS tablespace_name,
+       2::numeric AS ini_trans, 255::numeric AS max_trans,
+       (current_setting('block_size')::numeric * 8) AS initial_extent,
+       (current_setting('block_size')::numeric * 8) AS next_extent,
+       1::numeric AS min_extents, 2147483645::numeric AS max_extents, 0::numeric AS pct_increase,
+       NULL::numeric AS pct_threshold, NULL::numeric AS include_column,
+       NULL::numeric AS freelists, NULL::numeric AS freelist_groups,
+       sys.pct_free(ic.reloptions, CASE am.amname WHEN 'btree' THEN 90 WHEN 'hash' THEN 75
+                                                  WHEN 'gist' THEN 90 ELSE 100 END)::numeric
+         AS pct_free,
+       CASE ic.relpersistence WHEN 'u' THEN 'NO' ELSE 'YES' END AS logging,
+       NULL::numeric AS blevel,
+       CASE WHEN ic.reltuples >= 0 THEN ic.relpages::numeric END AS leaf_blocks,
+       NULL::numeric AS distinct_keys, NULL::numeric AS avg_leaf_blocks_per_key,
+       NULL::numeric AS avg_data_blocks_per_key, NULL::numeric AS clustering_factor,
+       CASE WHEN x.indisvalid THEN 'VALID' ELSE 'UNUSABLE' END AS status,
+       CASE WHEN ic.reltuples >= 0 THEN ic.reltuples::numeric END AS num_rows,
+       CASE WHEN ic.reltuples >= 0 THEN ic.reltuples::numeric END AS sample_size,
+       greatest(pg_stat_get_last_analyze_time(c.oid),
+                pg_stat_get_last_autoanalyze_time(c.oid))::timestamp(0) AS last_analyzed,
+       '1'::text AS degree, '1'::text AS instances,
+       CASE ic.relkind WHEN 'I' THEN 'YES' ELSE 'NO' END AS partitioned,
+       CASE ic.relpersistence WHEN 't' THEN 'Y' ELSE 'N' END AS temporary,
+       CASE WHEN EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = ic.oid
+                                                        AND k.contype IN ('p', 'u'))
+            THEN 'Y' ELSE 'N' END AS generated,
+       'N'::text AS secondary, 'DEFAULT'::text AS buffer_pool, 'NO'::text AS user_stats,
+       NULL::text AS duration, NULL::numeric AS pct_direct_access,
+       NULL::text AS ityp_owner, NULL::text AS ityp_name, NULL::text AS parameters,
+       'NO'::text AS global_stats, NULL::text AS domidx_status, NULL::text AS domidx_opstatus,
+       CASE WHEN x.indexprs IS NOT NULL THEN 'ENABLED' END AS funcidx_status,
+       c.oid AS rel_oid, c.relkind AS relkind, ic.oid AS index_oid, x.indkey AS indkey
+  FROM pg_index x
+  JOIN pg_class ic ON ic.oid = x.indexrelid
+  JOIN pg_namespace n ON n.oid = ic.relnamespace
+  JOIN pg_class c ON c.oid = x.indrelid
+  JOIN pg_namespace tn ON tn.oid = c.relnamespace
+  JOIN pg_am am ON am.oid = ic.relam
+ WHERE NOT c.relispartition
+   AND sys.is_user_schema(tn.nspname);
+
+-- Key columns of each index in order; an expression shows its text as the column name, as
+-- Oracle shows SYS_NC names for function-based indexes.
+CREATE OR REPLACE VIEW sys.all_ind_columns AS
+SELECT i.owner AS index_owner, i.index_name, i.table_owner, i.table_name,
+       CASE WHEN k.attnum <> 0 THEN sys.oracle_name(a.attname)
+            ELSE pg_get_indexdef(i.index_oid, k.pos::int, true) END AS column_name,
+       k.pos::numeric AS column_position,
+       coalesce(t.data_length, 22) AS column_length,
+       CASE WHEN t.data_type IN ('VARCHAR2', 'CHAR', 'NVARCHAR2') THEN t.data_length ELSE 0 END
+         AS char_length,
+       CASE WHEN coalesce(x.indoption[k.pos - 1], 0) & 1 = 1 THEN 'DESC' ELSE 'ASC' END
+         AS descend
+  FROM sys.torvane_indexes i
+  JOIN pg_index x ON x.indexrelid = i.index_oid
+  CROSS JOIN LATERAL unnest(x.indkey::int2[]) WITH ORDINALITY AS k(attnum, pos)
+  LEFT JOIN pg_attribute a ON a.attrelid = i.rel_oid AND a.attnum = k.attnum
+  LEFT JOIN LATERAL sys.oracle_type(a.atttypid, a.atttypmod, a.attrelid, a.attnum) t ON true
+ WHERE k.pos <= x.indnkeyatts
+   AND sys.can_see_relation(i.rel_oid, i.relkind)
+ ORDER BY i.owner, i.index_name, k.pos;
+
+-- Triggers. PostgreSQL's trigger calls a function: the body reads as that call, which after
+-- "CREATE OR REPLACE TRIGGER " and the description makes the trigger's statement again.
+CREATE OR REPLACE VIEW sys.all_triggers AS
+SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(t.tgname) AS trigger_name,
+       tm.timing || CASE WHEN t.tgtype & 1 <> 0 THEN ' EACH ROW' ELSE ' STATEMENT' END
+         AS trigger_type,
+       ev.events AS triggering_event,
+       sys.oracle_name(n.nspname) AS table_owner,
+       CASE WHEN c.relkind = 'v' THEN 'VIEW' ELSE 'TABLE' END AS base_object_type,
+       sys.oracle_name(c.relname) AS table_name,
+       NULL::text AS column_name,
+       'REFERENCING NEW AS NEW OLD AS OLD'::text AS referencing_names,
+       substring(pg_get_triggerdef(t.oid, true) FROM ' WHEN \((.*)\) EXECUTE (FUNCTION|PROCEDURE) ')
+         AS when_clause,
+       CASE t.tgenabled WHEN 'D' THEN 'DISABLED' ELSE 'ENABLED' END AS status,
+       quote_ident(t.tgname) || E'\n' || tm.timing || ' ' || ev.events
+         || CASE WHEN cols.names IS NOT NULL THEN ' OF ' || cols.names ELSE '' END
+         || ' ON ' || quote_ident(n.nspname) || '.' || quote_ident(c.relname) || E'\n'
+         || CASE WHEN t.tgtype & 1 <> 0 THEN 'FOR EACH ROW' ELSE 'FOR EACH STATEMENT' END
+         || E'\n' AS description,
+       'CALL'::text AS action_type,
+       substring(pg_get_triggerdef(t.oid) FROM ' (EXECUTE (FUNCTION|PROCEDURE) .*)$')
+         AS trigger_body
+  FROM pg_trigger t
+  JOIN pg_class c ON c.oid = t.tgrelid
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+  CROSS JOIN LATERAL (
+    SELECT CASE WHEN t.tgtype & 64 <> 0 THEN 'INSTEAD OF'
+                WHEN t.tgtype & 2 <> 0 THEN 'BEFORE' ELSE 'AFTER' END AS timing) tm
+  CROSS JOIN LATERAL (
+    SELECT concat_ws(' OR ',
+             CASE WHEN t.tgtype & 4 <> 0 THEN 'INSERT' END,
+             CASE WHEN t.tgtype & 16 <> 0 THEN 'UPDATE' END,
+             CASE WHEN t.tgtype & 8 <> 0 THEN 'DELETE' END,
+             CASE WHEN t.tgtype & 32 <> 0 THEN 'TRUNCATE' END) AS events) ev
+  -- UPDATE OF columns.
+  CROSS JOIN LATERAL (
+    SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY k.pos) AS names
+      FROM unnest(t.tgattr::int2[]) WITH ORDINALITY AS k(attnum, pos)
+      JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum) cols
+ WHERE NOT t.tgisinternal
+   AND sys.is_user_schema(n.nspname)
+   AND sys.can_see_relation(c.oid, c.relkind);
+
+-- Source lines of functions, procedures and triggers. Overloads of one name are numbered on
+-- from one another, in the order of their creation, so that LINE stays unique per object name.
+CREATE OR REPLACE VIEW sys.all_source AS
+SELECT s.owner, s.name, s.type, s.line, s.text
+  FROM (
+    SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(p.proname) AS name,
+           CASE p.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END AS type,
+           (coalesce((SELECT sum(array_length(string_to_array(
+                                  regexp_replace(pg_get_functiondef(q.oid), E'\n$', ''), E'\n'), 1))
+                        FROM pg_proc q
+                       WHERE q.pronamespace = p.pronamespace AND q.proname = p.proname
+                         AND q.prokind = p.prokind AND q.oid < p.oid), 0) + l.line)::numeric
+             AS line,
+           l.text
+      FROM pg_proc p
+      JOIN pg_namespace n ON n.oid = p.pronamespace
+      CROSS JOIN LATERAL sys.source_lines(sys.function_source(p.oid)) l
+     WHERE p.prokind IN ('f', 'p')
+       AND sys.is_user_schema(n.nspname)
+       AND has_function_privilege(p.oid, 'EXECUTE')
+    UNION ALL
+    SELECT sys.oracle_name(n.nspname), sys.oracle_name(t.tgname), 'TRIGGER', l.line::numeric,
+           l.text
+      FROM pg_trigger t
+      JOIN pg_class c ON c.oid = t.tgrelid
+      JOIN pg_namespace n ON n.oid = c.relnamespace
+      CROSS JOIN LATERAL sys.source_lines(
+        regexp_replace(pg_get_triggerdef(t.oid), '^CREATE ', '')) l
+     WHERE NOT t.tgisinternal
+       AND sys.is_user_schema(n.nspname)
+       AND sys.can_see_relation(c.oid, c.relkind)
+  ) s;
+
+CREATE OR REPLACE VIEW sys.all_sequences AS
+SELECT sys.oracle_name(n.nspname) AS sequence_owner, sys.oracle_name(c.relname) AS sequence_name,
+       s.seqmin::numeric AS min_value, s.seqmax::numeric AS max_value,
+       s.seqincrement::numeric AS increment_by,
+       CASE WHEN s.seqcycle THEN 'Y' ELSE 'N' END AS cycle_flag, 'N'::text AS order_flag,
+       s.seqcache::numeric AS cache_size,
+       -- The next number the sequence hands out, as Oracle's LAST_NUMBER.
+       coalesce(CASE WHEN has_sequence_privilege(c.oid, 'SELECT,USAGE')
+                     THEN pg_sequence_last_value(c.oid::regclass) + s.seqincrement END,
+                s.seqstart)::numeric AS last_number
+  FROM pg_sequence s
+  JOIN pg_class c ON c.oid = s.seqrelid
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+ WHERE sys.is_user_schema(n.nspname)
+   AND sys.can_see_relation(c.oid, c.relkind);
+
+-- Synonyms: public ones, the user's own, and those of schemas the user may use.
+CREATE OR REPLACE VIEW sys.all_synonyms AS
+SELECT s.owner, s.synonym_name, s.table_owner, s.table_name, s.db_link
+  FROM sys.torvane_synonyms s
+ WHERE s.owner IN ('PUBLIC', sys.oracle_user())
+    OR EXISTS (SELECT 1 FROM pg_namespace n
+                WHERE sys.oracle_name(n.nspname) = s.owner
+                  AND has_schema_privilege(n.oid, 'USAGE'));
+
+CREATE OR REPLACE VIEW sys.all_views AS
+SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS view_name,
+       length(v.text)::numeric AS text_length, v.text,
+       NULL::numeric AS type_text_length, NULL::text AS type_text,
+       NULL::numeric AS oid_text_length, NULL::text AS oid_text,
+       NULL::text AS view_type_owner, NULL::text AS view_type
+  FROM pg_class c
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+  -- The query as written, without PostgreSQL's leading blank and closing semicolon.
+  CROSS JOIN LATERAL (SELECT regexp_replace(btrim(pg_get_viewdef(c.oid, true), E' \n'), ';$', '')
+                               AS text) v
+ WHERE c.relkind = 'v'
+   AND sys.is_user_schema(n.nspname)
+   AND sys.can_see_relation(c.oid, c.relkind);
+
+-- The relations and functions that recorded dependencies point at.
+CREATE OR REPLACE VIEW sys.torvane_referenced AS
+SELECT d.classid, d.objid, d.deptype, d.refobjid,
+       sys.oracle_name(coalesce(rcn.nspname, rpn.nspname)) AS referenced_owner,
+       sys.oracle_name(coalesce(rc.relname, rp.proname)) AS referenced_name,
+       coalesce(sys.relation_type(rc.relkind),
+                CASE rp.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END) AS referenced_type
+  FROM pg_depend d
+  LEFT JOIN pg_class rc ON d.refclassid = 'pg_class'::regclass AND rc.oid = d.refobjid
+  LEFT JOIN pg_namespace rcn ON rcn.oid = rc.relnamespace
+  LEFT JOIN pg_proc rp ON d.refclassid = 'pg_proc'::regclass AND rp.oid = d.refobjid
+  LEFT JOIN pg_namespace rpn ON rpn.oid = rp.pronamespace
+ WHERE rc.oid IS NOT NULL OR rp.oid IS NOT NULL;
+
+-- Dependencies PostgreSQL records: a view on what its query reads (pg_rewrite), a trigger on
+-- its table and function, a table on the sequences its defaults draw from.
+CREATE OR REPLACE VIEW sys.torvane_dependencies AS
+SELECT DISTINCT
+       sys.oracle_name(n.nspname) AS owner, sys.oracle_name(v.relname) AS name,
+       sys.relation_type(v.relkind) AS type,
+       d.referenced_owner, d.referenced_name, d.referenced_type,
+       v.oid AS rel_oid, v.relkind AS relkind
+  FROM sys.torvane_referenced d
+  JOIN pg_rewrite r ON d.classid = 'pg_rewrite'::regclass AND r.oid = d.objid
+  JOIN pg_class v ON v.oid = r.ev_class
+  JOIN pg_namespace n ON n.oid = v.relnamespace
+ WHERE d.deptype = 'n'
+   AND d.refobjid <> r.ev_class
+   AND sys.is_user_schema(n.nspname)
+UNION
+SELECT sys.oracle_name(n.nspname), sys.oracle_name(t.tgname), 'TRIGGER',
+       d.referenced_owner, d.referenced_name, d.referenced_type, c.oid, c.relkind
+  FROM sys.torvane_referenced d
+  JOIN pg_trigger t ON d.classid = 'pg_trigger'::regclass AND t.oid = d.objid
+  JOIN pg_class c ON c.oid = t.tgrelid
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+ WHERE NOT t.tgisinternal
+   AND sys.is_user_schema(n.nspname)
+UNION
+SELECT sys.oracle_name(n.nspname), sys.oracle_name(c.relname), sys.relation_type(c.relkind),
+       sys.oracle_name(sn.nspname), sys.oracle_name(s.relname), 'SEQUENCE', c.oid, c.relkind
+  FROM pg_depend d
+  JOIN pg_attrdef ad ON d.classid = 'pg_attrdef'::regclass AND ad.oid = d.objid
+  JOIN pg_class c ON c.oid = ad.adrelid
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+  JOIN pg_class s ON d.refclassid = 'pg_class'::regclass AND s.oid = d.refobjid
+                 AND s.relkind = 'S'
+  JOIN pg_namespace sn ON sn.oid = s.relnamespace
+ WHERE sys.is_user_schema(n.nspname);
+
+CREATE OR REPLACE VIEW sys.all_dependencies AS
+SELECT owner, name, type, referenced_owner, referenced_name, referenced_type,
+       NULL::text AS referenced_link_name, 'HARD'::text AS dependency_type
+  FROM sys.torvane_dependencies
+ WHERE sys.can_see_relation(rel_oid, relkind);
+
+-- Object privileges from the ACLs of relations and functions. The owner's own privileges are
+-- implied, as on Oracle, and not listed.
+CREATE OR REPLACE VIEW sys.torvane_tab_privs AS
+SELECT CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE sys.oracle_name(ge.rolname) END AS grantee,
+       sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_name,
+       sys.oracle_name(gr.rolname) AS grantor, a.privilege_type AS privilege,
+       CASE WHEN a.is_grantable THEN 'YES' ELSE 'NO' END AS grantable, 'NO'::text AS hierarchy,
+       c.relowner AS owner_oid, a.grantor AS grantor_oid
+  FROM pg_class c
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+  CROSS JOIN LATERAL aclexplode(c.relacl) a
+  LEFT JOIN pg_roles ge ON ge.oid = a.grantee
+  LEFT JOIN pg_roles gr ON gr.oid = a.grantor
+ WHERE c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f')
+   AND a.grantee <> c.relowner
+   AND sys.is_user_schema(n.nspname)
+UNION ALL
+SELECT CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE sys.oracle_name(ge.rolname) END,
+       sys.oracle_name(n.nspname), sys.oracle_name(p.proname), sys.oracle_name(gr.rolname),
+       a.privilege_type, CASE WHEN a.is_grantable THEN 'YES' ELSE 'NO' END, 'NO',
+       p.proowner, a.grantor
+  FROM pg_proc p
+  JOIN pg_namespace n ON n.oid = p.pronamespace
+  CROSS JOIN LATERAL aclexplode(p.proacl) a
+  LEFT JOIN pg_roles ge ON ge.oid = a.grantee
+  LEFT JOIN pg_roles gr ON gr.oid = a.grantor
+ WHERE a.grantee <> p.proowner
+   AND p.proacl IS NOT NULL
+   AND sys.is_user_schema(n.nspname);
+
+-- Grants made by the current user or on the current user's objects.
+CREATE OR REPLACE VIEW sys.all_tab_privs_made AS
+SELECT grantee, owner, table_name, grantor, privilege, grantable, hierarchy
+  FROM sys.torvane_tab_privs
+ WHERE pg_has_role(owner_oid, 'USAGE') OR pg_has_role(grantor_oid, 'USAGE');

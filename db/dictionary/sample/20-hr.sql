@@ -1,0 +1,24 @@
+-- HR's tables of the same names as SCOTT's, differing in a few columns: EMP has no COMM, a
+-- longer ENAME and a SAL that must not be NULL.
+SET ROLE hr;
+SET search_path = hr, oracle, public, pg_catalog;
+
+CREATE TABLE dept (
+  deptno numeric(2) CONSTRAINT pk_dept PRIMARY KEY,
+  dname  varchar2(14),
+  loc    varchar2(13)
+);
+
+CREATE TABLE emp (
+  empno    numeric(4) CONSTRAINT pk_emp PRIMARY KEY,
+  ename    varchar2(20),
+  job      varchar2(9),
+  mgr      numeric(4),
+  hiredate date,
+  sal      numeric(7,2) NOT NULL,
+  deptno   numeric(2) CONSTRAINT fk_emp_dept REFERENCES dept
+);
+
+GRANT SELECT ON dept TO scott;
+
+RESET ROLE;
