@@ -16,7 +16,9 @@ function(torvane_check_layers)
     get_target_property(libs ${t} LINK_LIBRARIES)
     get_target_property(ilibs ${t} INTERFACE_LINK_LIBRARIES)
     foreach(lib IN LISTS libs ilibs)
-      if(lib AND NOT lib IN_LIST allowed AND NOT lib MATCHES "^\\$<")
+      # Qt's resource objects of the target itself are part of it, not a layer below.
+      if(lib AND NOT lib IN_LIST allowed AND NOT lib MATCHES "^\\$<"
+         AND NOT lib MATCHES "^${t}_resources_[0-9]+$")
         message(FATAL_ERROR "Layer rule broken: ${t} links ${lib}; allowed: ${allowed}")
       endif()
     endforeach()
