@@ -1,8 +1,7 @@
-#include "eoracleerror.h"
 #include "startup.h"
 #include "tappcontext.h"
 #include "tmainform.h"
-#include "tuserinterface.h"
+#include "tsplashform.h"
 
 #include <QApplication>
 
@@ -12,19 +11,18 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Torvane"));
     const TCommandLine cl = parseCommandLine(QApplication::arguments());
 
+    auto *splash = new TSplashForm;
+    splash->show();
+    QApplication::processEvents();
+
     TAppContext context;
-    TOracleSession *session = context.OracleSession1();
-    session->setTrimStringFields(true);
-    session->setLogonUsername(cl.user);
-    session->setLogonPassword(cl.password);
-    session->setLogonDatabase(cl.database);
-    try {
-        session->logOn();
-    } catch (const EOracleError &e) {
-        reportError(e);
-        return 1;
-    }
+    context.OracleSession1()->setTrimStringFields(true);
     TMainForm form(&context);
+    const bool connected = form.logOnAtStart({cl.user, cl.password, cl.database},
+                                             cl.hasLogonArguments);
+    delete splash;
+    if (!connected)
+        return 1;
     form.show();
     return QApplication::exec();
 }

@@ -1,20 +1,192 @@
 #include "tmainform.h"
 
+#include "maincommands.h"
 #include "tappcontext.h"
+#include "toraclelogon.h"
+#include "tregistry.h"
+#include "tsplashform.h"
+#include "tuserinterface.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+namespace {
+const char kLastLogonKey[] = "Software\\QUILLON\\DB";
+} // namespace
 
 TMainForm::TMainForm(TAppContext *context, QWidget *parent)
     : QMainWindow(parent), m_context(context)
 {
+    setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Torvane"));
-    setCentralWidget(new QMdiArea(this));
+    resize(1000, 700);
+    m_mdi = new QMdiArea(this);
+    setCentralWidget(m_mdi);
     statusBar();
+    m_logon = new TOracleLogon(context->OracleSession1(), this);
+    buildMenus();
+    buildToolBar();
     connect(context, &TAppContext::loggedOn, this, &TMainForm::afterLogOn);
+    connect(context, &TAppContext::exportDataSetChanged, this, &TMainForm::exportDataSetChanged);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { ActiveFormChanged(); });
+    exportDataSetChanged(nullptr);
+    ActiveFormChanged();
     if (context->OracleSession1()->connected())
         afterLogOn();
+}
+
+TMainForm::~TMainForm() = default;
+
+QAction *TMainForm::addCommand(QMenu *menu, const QString &name, const QString &caption,
+                               int helpContext, std::function<void()> handler,
+                               const QKeySequence &shortcut)
+{
+    auto *a = new QAction(caption, this);
+    a->setObjectName(name);
+    a->setShortcut(shortcut);
+    a->setProperty("helpContext", helpContext);
+    connect(a, &QAction::triggered, this, guarded([handler] { handler(); }, this));
+    if (menu)
+        menu->addAction(a);
+    return a;
+}
+
+void TMainForm::notAvailable(const QString &caption)
+{
+    QString name = caption;
+    name.remove(u'&');
+    emit toolNotAvailable(name);
+    showMessage(QStringLiteral("%1 is not available yet in this version of Torvane.").arg(name), this);
+}
+
+void TMainForm::buildMenus()
+{
+    QMenu *db = menuBar()->addMenu(QStringLiteral("&DataBase"));
+    auto later = [this](const QString &caption) { return [this, caption] { notAvailable(caption); }; };
+    addCommand(db, QStringLiteral("Torvane"), QStringLiteral("&Torvane"), 280, later(QStringLiteral("&Torvane")));
+    addCommand(db, QStringLiteral("SQLPlus"), QStringLiteral("&SQL*Plus"), 290, later(QStringLiteral("&SQL*Plus")));
+    addCommand(db, QStringLiteral("DBMSOutput"), QStringLiteral("DBMS Output"), 461, later(QStringLiteral("DBMS Output")));
+    addCommand(db, QStringLiteral("Export"), QStringLiteral("&Export"), 300, later(QStringLiteral("&Export")));
+    addCommand(db, QStringLiteral("RelocateIndex"), QStringLiteral("&Relocate Index"), 310, later(QStringLiteral("&Relocate Index")));
+    addCommand(db, QStringLiteral("OracleDictionary"), QStringLiteral("Oracle &Dictionary"), 320, later(QStringLiteral("Oracle &Dictionary")));
+    addCommand(db, QStringLiteral("RecompileSchema"), QStringLiteral("Recompile Schema"), 471, [this] { RecompileSchema(); });
+    addCommand(db, QStringLiteral("AnalyzeSchema"), QStringLiteral("Analyze Schema"), 481, [this] { AnalyzeSchema(); });
+    addCommand(db, QStringLiteral("ExplainPlan"), QStringLiteral("Explain &Plan"), 491, later(QStringLiteral("Explain &Plan")));
+    addCommand(db, QStringLiteral("LoginAsDifferentUser"), QStringLiteral("&Login as Different User"), 360, [this] { LoginAsDifferentUser(); });
+    addCommand(db, QStringLiteral("Exit"), QStringLiteral("E&xit"), 200, [this] { close(); });
+
+    m_editorMenu = menuBar()->addMenu(QStringLiteral("Editor"));
+    for (const char *c : {"Open...", "Save", "Save as...", "Close Editor", "Font..."})
+        addCommand(m_editorMenu, QString::fromLatin1(c).remove(u'.').remove(u' '),
+                   QString::fromLatin1(c), 0, later(QString::fromLatin1(c)));
+
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setProperty("helpContext", 430);
+    addCommand(edit, QStringLiteral("Cut"), QStringLiteral("Cu&t"), 430, later(QStringLiteral("Cut")), QKeySequence(Qt::CTRL | Qt::Key_X));
+    addCommand(edit, QStringLiteral("Copy"), QStringLiteral("&Copy"), 430, later(QStringLiteral("Copy")), QKeySequence(Qt::CTRL | Qt::Key_C));
+    addCommand(edit, QStringLiteral("Paste"), QStringLiteral("&Paste"), 430, later(QStringLiteral("Paste")), QKeySequence(Qt::CTRL | Qt::Key_V));
+    addCommand(edit, QStringLiteral("SelectAll"), QStringLiteral("Select &All"), 430, later(QStringLiteral("Select All")));
+    addCommand(edit, QStringLiteral("Find"), QStringLiteral("&Find"), 0, later(QStringLiteral("Find")), QKeySequence(Qt::CTRL | Qt::Key_F));
+    addCommand(edit, QStringLiteral("FindNext"), QStringLiteral("Find &Next"), 0, later(QStringLiteral("Find Next")), QKeySequence(Qt::Key_F3));
+    addCommand(edit, QStringLiteral("Replace"), QStringLiteral("&Replace"), 0, later(QStringLiteral("Replace")));
+    addCommand(edit, QStringLiteral("TextEditor"), QStringLiteral("Text Editor"), 0, later(QStringLiteral("Text Editor")));
+
+    QMenu *admin = menuBar()->addMenu(QStringLiteral("&Admin"));
+    addCommand(admin, QStringLiteral("Performance"), QStringLiteral("&Performance && Monitoring"), 380, later(QStringLiteral("Performance & Monitoring")));
+    addCommand(admin, QStringLiteral("TopSQL"), QStringLiteral("TopS&QL"), 501, later(QStringLiteral("TopSQL")));
+    addCommand(admin, QStringLiteral("AuditTrail"), QStringLiteral("A&udit Trail"), 511, later(QStringLiteral("Audit Trail")));
+    addCommand(admin, QStringLiteral("UsersRoles"), QStringLiteral("Users && Roles"), 390, later(QStringLiteral("Users & Roles")));
+    addCommand(admin, QStringLiteral("AdminQueries"), QStringLiteral("&Admin Queries"), 400, later(QStringLiteral("Admin Queries")));
+    addCommand(admin, QStringLiteral("CompareDB"), QStringLiteral("Compare &DB"), 410, later(QStringLiteral("Compare DB")));
+    addCommand(admin, QStringLiteral("ExportComments"), QStringLiteral("&Export Comments"), 420, [this] { ExportComments(); });
+
+    m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+    m_windowMenu->setProperty("helpContext", 440);
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &TMainForm::updateWindowMenu);
+    updateWindowMenu();
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    addCommand(help, QStringLiteral("About"), QStringLiteral("&About..."), 450, [this] {
+        TSplashForm splash(this);
+        splash.exec();
+    });
+}
+
+void TMainForm::updateWindowMenu()
+{
+    m_windowMenu->clear();
+    m_windowMenu->addAction(QStringLiteral("&Tile"), m_mdi, &QMdiArea::tileSubWindows);
+    m_windowMenu->addAction(QStringLiteral("&Cascade"), m_mdi, &QMdiArea::cascadeSubWindows);
+    m_windowMenu->addAction(QStringLiteral("&Arrange All"), m_mdi, &QMdiArea::tileSubWindows);
+    const auto windows = m_mdi->subWindowList();
+    if (!windows.isEmpty())
+        m_windowMenu->addSeparator();
+    for (QMdiSubWindow *w : windows) {
+        QAction *a = m_windowMenu->addAction(w->windowTitle());
+        a->setCheckable(true);
+        a->setChecked(w == m_mdi->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] { m_mdi->setActiveSubWindow(w); });
+    }
+}
+
+void TMainForm::buildToolBar()
+{
+    QToolBar *bar = addToolBar(QStringLiteral("Tools"));
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    bar->setMovable(false);
+    bar->setFixedHeight(qMax(22, bar->sizeHint().height()));
+    auto button = [&](const QString &actionName, const QString &hint) {
+        QAction *a = action(actionName);
+        a->setToolTip(hint);
+        bar->addAction(a);
+    };
+    button(QStringLiteral("Exit"), QStringLiteral("Exit"));
+    button(QStringLiteral("SQLPlus"), QStringLiteral("SQL*Plus"));
+    button(QStringLiteral("DBMSOutput"), QStringLiteral("DBMS Output"));
+    button(QStringLiteral("ExplainPlan"), QStringLiteral("Explain Plan"));
+    button(QStringLiteral("LoginAsDifferentUser"), QStringLiteral("Login as different user"));
+    button(QStringLiteral("Torvane"), QStringLiteral("Explore Database"));
+    button(QStringLiteral("OracleDictionary"), QStringLiteral("Dictionary"));
+    button(QStringLiteral("Performance"), QStringLiteral("Monitor"));
+    button(QStringLiteral("TopSQL"), QStringLiteral("TopSQL"));
+    button(QStringLiteral("UsersRoles"), QStringLiteral("User Admin"));
+    m_excelButton = addCommand(nullptr, QStringLiteral("ExcelButton"), QStringLiteral("Excel"), 0,
+                               [this] { notAvailable(QStringLiteral("The transfer to Excel")); });
+    m_excelButton->setToolTip(QStringLiteral("Transfer Query Results to Excel"));
+    bar->addAction(m_excelButton);
+    m_asciiButton = addCommand(nullptr, QStringLiteral("ASCIIButton"), QStringLiteral("ASCII"), 0,
+                               [this] { notAvailable(QStringLiteral("The transfer to a text file")); });
+    m_asciiButton->setToolTip(QStringLiteral("Transfer Query Results to an ASCII file"));
+    bar->addAction(m_asciiButton);
+    button(QStringLiteral("TextEditor"), QStringLiteral("Text Editor"));
+}
+
+QAction *TMainForm::action(const QString &objectName) const
+{
+    return findChild<QAction *>(objectName);
+}
+
+bool TMainForm::logOnAtStart(const QStringList &logonArguments, bool hasArguments)
+{
+    TOracleSession *s = m_context->OracleSession1();
+    TRegistry reg;
+    if (reg.openKeyReadOnly(QString::fromLatin1(kLastLogonKey))) {
+        s->setLogonDatabase(reg.readString(QStringLiteral("Database")));
+        s->setLogonUsername(reg.readString(QStringLiteral("Username")));
+    }
+    m_logon->setAutomatic(hasArguments);
+    if (hasArguments) {
+        s->setLogonUsername(logonArguments.value(0));
+        s->setLogonPassword(logonArguments.value(1));
+        s->setLogonDatabase(logonArguments.value(2));
+    }
+    return m_logon->execute() && s->connected();
 }
 
 void TMainForm::afterLogOn()
@@ -25,4 +197,92 @@ void TMainForm::afterLogOn()
     setWindowTitle(QStringLiteral("Torvane - Connected to ") + s->logonUsername() + u'@' +
                    s->logonDatabase());
     statusBar()->showMessage(m_context->serverVersion());
+    try {
+        s->setClientInfo(QApplication::applicationName());
+    } catch (const std::exception &) {
+        // The client information is a courtesy to the DBA; a server without it still works.
+    }
+    TRegistry reg;
+    if (reg.openKey(QString::fromLatin1(kLastLogonKey))) {
+        reg.writeString(QStringLiteral("Database"), s->logonDatabase());
+        reg.writeString(QStringLiteral("Username"), s->logonUsername());
+    }
+}
+
+void TMainForm::exportDataSetChanged(TOracleDataSet *dataSet)
+{
+    m_excelButton->setEnabled(dataSet != nullptr);
+    m_asciiButton->setEnabled(dataSet != nullptr);
+}
+
+void TMainForm::runBlock(const QStringList &lines)
+{
+    TOracleQuery *q = m_context->TMPQuery();
+    q->close();
+    q->sql() = lines;
+    q->execute();
+}
+
+void TMainForm::RecompileSchema()
+{
+    if (!confirm(QStringLiteral("Are you sure about this? It might take a while..."), this))
+        return;
+    runBlock(MainCommands::recompileSchemaSql(m_context->OracleSession1()->logonUsername()));
+}
+
+void TMainForm::AnalyzeSchema()
+{
+    if (!confirm(QStringLiteral("Are you sure about this? It might take a while..."), this))
+        return;
+    runBlock(MainCommands::analyzeSchemaSql(m_context->OracleSession1()->logonUsername()));
+}
+
+void TMainForm::ExportComments()
+{
+    TFileDialogOptions o;
+    o.defaultExtension = QStringLiteral("TXT");
+    o.filter = QStringLiteral("Text Files (*.txt);;SQL Files (*.sql);;Excel Files (*.xls);;All Files (*)");
+    const QString file = TUserInterface::instance().saveFileName(this, o);
+    if (file.isEmpty())
+        return;
+    MainCommands::exportComments(m_context, file);
+}
+
+void TMainForm::LoginAsDifferentUser()
+{
+    m_context->OracleSession1()->logOff();
+    if (!m_logon->execute() || !m_context->OracleSession1()->connected()) {
+        close();
+        QApplication::exit(1);
+    }
+}
+
+void TMainForm::ActiveFormChanged()
+{
+    QMdiSubWindow *w = m_mdi->activeSubWindow();
+    const bool textEditor = w && w->widget() && w->widget()->inherits("TEditForm");
+    m_editorMenu->setEnabled(textEditor);
+}
+
+QMdiSubWindow *TMainForm::openChild(QWidget *window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return sub;
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    // Children close from the last to the first, each saving its state, before the logoff.
+    const auto windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (!(*it)->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    m_context->OracleSession1()->logOff();
+    event->accept();
 }

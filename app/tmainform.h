@@ -2,7 +2,13 @@
 
 #include <QMainWindow>
 
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
 class TAppContext;
+class TOracleDataSet;
+class TOracleLogon;
 
 // The frame of the application: one logon, every tool a child window inside it.
 class TMainForm : public QMainWindow
@@ -10,11 +16,51 @@ class TMainForm : public QMainWindow
     Q_OBJECT
 public:
     explicit TMainForm(TAppContext *context, QWidget *parent = nullptr);
+    ~TMainForm() override;
 
     TAppContext *context() const { return m_context; }
+    QMdiArea *mdiArea() const { return m_mdi; }
+    TOracleLogon *OracleLogon1() const { return m_logon; }
+
+    // Reads the last logon from the registry, takes the command line's logon when given, and
+    // runs the logon dialog; false when the session is not connected afterwards.
+    bool logOnAtStart(const QStringList &logonArguments, bool hasArguments);
+
+    // Adds a child window to the frame and shows it.
+    QMdiSubWindow *openChild(QWidget *window);
+    QAction *action(const QString &objectName) const;
+
+    // Actions of the menus and the tool bar, by object name (tests trigger them).
+    void RecompileSchema();
+    void AnalyzeSchema();
+    void ExportComments();
+    void LoginAsDifferentUser();
+    void ActiveFormChanged();
+
+signals:
+    // A command whose window has not been built yet.
+    void toolNotAvailable(const QString &caption);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void buildMenus();
+    void buildToolBar();
+    QAction *addCommand(QMenu *menu, const QString &name, const QString &caption,
+                        int helpContext, std::function<void()> handler,
+                        const QKeySequence &shortcut = {});
     void afterLogOn();
+    void exportDataSetChanged(TOracleDataSet *dataSet);
+    void notAvailable(const QString &caption);
+    void runBlock(const QStringList &lines);
+    void updateWindowMenu();
 
     TAppContext *m_context;
+    TOracleLogon *m_logon;
+    QMdiArea *m_mdi;
+    QMenu *m_editorMenu = nullptr;
+    QMenu *m_windowMenu = nullptr;
+    QAction *m_excelButton = nullptr;
+    QAction *m_asciiButton = nullptr;
 };

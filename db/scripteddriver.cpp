@@ -81,10 +81,8 @@ public:
     {
         QMutexLocker lock(&m_db->m_mutex);
         m_db->m_logons << QStringList{user, password, database};
-        if (!m_db->m_logonError.isEmpty()) {
-            QString e = std::exchange(m_db->m_logonError, QString());
-            throw EOracleError(e);
-        }
+        if (!m_db->m_logonErrors.isEmpty())
+            throw EOracleError(m_db->m_logonErrors.takeFirst());
         m_connected = true;
     }
     void logoff() override { m_connected = false; }
@@ -177,7 +175,7 @@ void ScriptedDatabase::addError(const QString &sql, const QString &message)
 void ScriptedDatabase::failNextLogon(const QString &message)
 {
     QMutexLocker lock(&m_mutex);
-    m_logonError = message;
+    m_logonErrors << message;
 }
 
 void ScriptedDatabase::addOutputLine(const QString &line)

@@ -26,7 +26,7 @@ public:
     void addQuery(const QString &sql, const QStringList &columns, const QList<QVariantList> &rows);
     void addCommand(const QString &sql, qint64 rowsProcessed, int warningFlags = 0);
     void addError(const QString &sql, const QString &message);
-    // The next logon fails with this text (once).
+    // The next logon fails with this text; calls queue up, one failure per logon.
     void failNextLogon(const QString &message);
     // Lines DBMS_OUTPUT.GET_LINE hands out, in order.
     void addOutputLine(const QString &line);
@@ -57,7 +57,7 @@ private:
     QHash<QString, QList<Response>> m_responses;
     QList<Call> m_calls;
     QList<QStringList> m_logons;
-    QString m_logonError;
+    QStringList m_logonErrors;
     QStringList m_output;
     QStringList m_aliases;
 };

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <exception>
 #include <optional>
+#include <type_traits>
 
 class QWidget;
 
@@ -79,7 +80,11 @@ auto guarded(F f, QWidget *parent = nullptr)
 {
     return [f = std::move(f), parent](auto &&...args) {
         try {
-            f(std::forward<decltype(args)>(args)...);
+            // A slot may take fewer arguments than its signal sends, as Qt allows.
+            if constexpr (std::is_invocable_v<F &, decltype(args)...>)
+                f(std::forward<decltype(args)>(args)...);
+            else
+                f();
         } catch (const std::exception &e) {
             reportError(e, parent);
         }

@@ -219,8 +219,10 @@ TEST_F(PgDriver, TextsRoundTripWhateverTheirSize)
 
 TEST_F(PgDriver, ServerVersionAndOutputAndClientInfo)
 {
-    // v$version comes with the dictionary layer; without it the version text is empty.
-    const QString version = s->serverVersion();
+    // v$version comes with the dictionary layer and, as on Oracle, only a DBA may read it;
+    // without it the version text is empty rather than an error.
+    auto dba = logOnTestSession(QStringLiteral("SYSTEM"));
+    const QString version = dba->serverVersion();
     if (psqlAdmin(QStringLiteral("select to_regclass('sys.v$version') is not null")) == u't') {
         EXPECT_TRUE(version.contains(QStringLiteral("PostgreSQL"))) << version.toStdString();
     } else {

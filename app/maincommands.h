@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+
+class TAppContext;
+
+// The main window's commands that send SQL or write files, apart from the window.
+namespace MainCommands {
+
+// The anonymous blocks of Recompile Schema and Analyze Schema for a user.
+QStringList recompileSchemaSql(const QString &user);
+QStringList analyzeSchemaSql(const QString &user);
+
+// Writes one "COMMENT ON TABLE ..." line per commented table of the user to fileName (CR LF
+// line ends, the comment's quotes doubled so that the script runs). Lines written before a
+// database error stay in the file; the error is raised.
+void exportComments(TAppContext *context, const QString &fileName);
+
+} // namespace MainCommands

@@ -1,0 +1,191 @@
+// The main window against the scripted driver and a scripted user interface: logon, caption,
+// registry, the schema commands and their confirmations, the transfer buttons.
+#include "maincommands.h"
+#include "qtprinters.h"
+#include "scripteddriver.h"
+#include "scriptedui.h"
+#include "startup.h"
+#include "tappcontext.h"
+#include "tmainform.h"
+#include "toraclelogon.h"
+#include "toracledataset.h"
+#include "tregistry.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers the logon dialog with a password instead of waiting for a person.
+class AnsweredLogon : public TOracleLogon
+{
+public:
+    using TOracleLogon::TOracleLogon;
+    int shown = 0;
+    QStringList databasesOffered;
+
+protected:
+    bool ask() override
+    {
+        ++shown;
+        for (int i = 0; i < databaseBox()->count(); ++i)
+            databasesOffered << databaseBox()->itemText(i);
+        passwordEdit()->setText(QStringLiteral("typed"));
+        return true;
+    }
+};
+
+class MainForm : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    ScriptedDatabase db;
+    TScriptedUserInterface ui;
+    std::unique_ptr<TAppContext> ctx;
+    std::unique_ptr<TMainForm> form;
+
+    void SetUp() override
+    {
+        TRegistry::setFilePath(dir.filePath(QStringLiteral("registry.json")));
+        ctx = std::make_unique<TAppContext>(db.factory());
+        form = std::make_unique<TMainForm>(ctx.get());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ctx.reset();
+        TRegistry::setFilePath(QString());
+    }
+};
+
+} // namespace
+
+TEST_F(MainForm, CommandLineLogonSetsCaptionAndRegistry)
+{
+    db.addQuery(QStringLiteral("select * from v$version"), QStringList{"BANNER"},
+                {{QStringLiteral("Oracle8i Enterprise Edition Release 8.1.7")}});
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Torvane"));
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Torvane - Connected to scott@orcl"));
+    EXPECT_TRUE(ctx->IsOracle8());
+    TRegistry reg;
+    ASSERT_TRUE(reg.openKeyReadOnly(QStringLiteral("Software\\QUILLON\\DB")));
+    EXPECT_EQ(reg.readString(QStringLiteral("Username")), QStringLiteral("scott"));
+    EXPECT_EQ(reg.readString(QStringLiteral("Database")), QStringLiteral("orcl"));
+    // The history keeps user and database, never the password.
+    EXPECT_EQ(TOracleLogon::history(), QStringList{QStringLiteral("scott@orcl")});
+    QFile f(TRegistry::filePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("tiger"));
+    EXPECT_TRUE(db.sqlTexts().contains(QStringLiteral("dbms_application_info.set_client_info")));
+}
+
+TEST_F(MainForm, FailedLogonsEndAfterTwoRetries)
+{
+    for (int i = 0; i < 5; ++i)
+        db.failNextLogon(QStringLiteral("password authentication failed for user \"scott\""));
+    db.setAliases({"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9"});
+    AnsweredLogon logon(ctx->OracleSession1());
+    logon.setAutomatic(true);
+    ctx->OracleSession1()->setLogonUsername(QStringLiteral("scott"));
+    ctx->OracleSession1()->setLogonPassword(QStringLiteral("wrong"));
+    EXPECT_FALSE(logon.execute());
+    EXPECT_EQ(logon.shown, 2) << "the automatic attempt, then the dialog for the two retries";
+    EXPECT_EQ(db.logons().size(), 3);
+    EXPECT_EQ(ui.messages.size(), 3);
+    EXPECT_TRUE(ui.messages.first().text.contains(QStringLiteral("password authentication failed")));
+    EXPECT_FALSE(logon.databasesOffered.contains(QStringLiteral("a9"))) << "eight aliases at most";
+    EXPECT_TRUE(logon.databasesOffered.contains(QStringLiteral("a8")));
+    EXPECT_FALSE(ctx->OracleSession1()->connected());
+}
+
+TEST_F(MainForm, AUserAloneOnTheCommandLineGetsTheDialog)
+{
+    AnsweredLogon logon(ctx->OracleSession1());
+    logon.setAutomatic(true);
+    ctx->OracleSession1()->setLogonUsername(QStringLiteral("scott"));
+    EXPECT_TRUE(logon.execute());
+    EXPECT_EQ(logon.shown, 1);
+    EXPECT_EQ(db.logons().value(0), (QStringList{"scott", "typed", ""}));
+}
+
+TEST_F(MainForm, SchemaCommandsAskFirst)
+{
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    db.clearCalls();
+    ui.buttonAnswers = {QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::Yes};
+    form->action(QStringLiteral("RecompileSchema"))->trigger();
+    EXPECT_TRUE(db.sqlTexts().isEmpty());
+    EXPECT_EQ(ui.messages.last().text, QStringLiteral("Are you sure about this? It might take a while..."));
+    form->action(QStringLiteral("RecompileSchema"))->trigger();
+    form->action(QStringLiteral("AnalyzeSchema"))->trigger();
+    EXPECT_EQ(db.sqlTexts(),
+              (QStringList{"begin\ndbms_utility.compile_schema('SCOTT');\nend;",
+                           "begin\ndbms_utility.analyze_schema('SCOTT', 'COMPUTE');\nend;"}));
+}
+
+TEST_F(MainForm, DatabaseErrorsOfCommandsReachTheErrorReport)
+{
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    db.addError(QStringLiteral("begin\ndbms_utility.compile_schema('SCOTT');\nend;"),
+                QStringLiteral("ERROR:  permission denied"));
+    ui.buttonAnswers = {QMessageBox::Yes};
+    form->action(QStringLiteral("RecompileSchema"))->trigger();
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages[1].text, QStringLiteral("ERROR:  permission denied"));
+    EXPECT_EQ(ui.messages[1].icon, QMessageBox::Critical);
+}
+
+TEST_F(MainForm, ExportCommentsWritesRunnableStatements)
+{
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    db.addQuery(QStringLiteral("SELECT TABLE_NAME, COMMENTS FROM ALL_TAB_COMMENTS\nWHERE OWNER = USER AND COMMENTS IS NOT NULL"),
+                QStringList{"TABLE_NAME", "COMMENTS"},
+                {{QStringLiteral("EMP"), QStringLiteral("Employees")}, {QStringLiteral("T"), QStringLiteral("it's")}});
+    const QString file = dir.filePath(QStringLiteral("comments.sql"));
+    ui.fileAnswers = {file};
+    form->action(QStringLiteral("ExportComments"))->trigger();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("COMMENT ON TABLE EMP IS 'Employees';\r\n"
+                                      "COMMENT ON TABLE T IS 'it''s';\r\n"));
+    // Cancelled dialog: nothing happens.
+    db.clearCalls();
+    form->action(QStringLiteral("ExportComments"))->trigger();
+    EXPECT_TRUE(db.sqlTexts().isEmpty());
+}
+
+TEST_F(MainForm, TransferButtonsFollowTheExportDataSet)
+{
+    QAction *excel = form->action(QStringLiteral("ExcelButton"));
+    QAction *ascii = form->action(QStringLiteral("ASCIIButton"));
+    EXPECT_FALSE(excel->isEnabled());
+    EXPECT_FALSE(ascii->isEnabled());
+    EXPECT_EQ(excel->toolTip(), QStringLiteral("Transfer Query Results to Excel"));
+    TOracleDataSet ds(ctx->OracleSession1());
+    ctx->SetExportDataSet(&ds);
+    EXPECT_TRUE(excel->isEnabled());
+    EXPECT_TRUE(ascii->isEnabled());
+    ctx->SetExportDataSet(nullptr);
+    EXPECT_FALSE(ascii->isEnabled());
+}
+
+TEST(StartUp, CommandLineArguments)
+{
+    qunsetenv("TORVANE_PASSWORD");
+    TCommandLine cl = parseCommandLine({"torvane", "scott"});
+    EXPECT_TRUE(cl.hasLogonArguments);
+    EXPECT_EQ(cl.user, QStringLiteral("scott"));
+    EXPECT_TRUE(cl.password.isEmpty());
+    EXPECT_TRUE(cl.database.isEmpty());
+    cl = parseCommandLine({"torvane", "--batch", "f.sql", "scott", "tiger", "orcl"});
+    EXPECT_EQ(cl.options, QStringList{"--batch"});
+    qputenv("TORVANE_PASSWORD", "secret");
+    EXPECT_EQ(parseCommandLine({"torvane", "scott", "", "orcl"}).password, QStringLiteral("secret"));
+    qunsetenv("TORVANE_PASSWORD");
+    EXPECT_FALSE(parseCommandLine({"torvane"}).hasLogonArguments);
+}

@@ -1,0 +1,207 @@
+#include "tscriptrunner.h"
+
+#include "eoracleerror.h"
+#include "tappcontext.h"
+#include "toracledataset.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QTextStream>
+#include <stdexcept>
+
+namespace {
+bool isSeparator(const QString &line)
+{
+    return line.startsWith(u'/');
+}
+} // namespace
+
+int CountStatements(const QStringList &script)
+{
+    int n = 0;
+    for (const QString &line : script)
+        n += isSeparator(line) ? 1 : 0;
+    return n == 0 ? 1 : n;
+}
+
+QStringList ExtractStatement(const QStringList &script, int k)
+{
+    int separatorsSeen = 0;
+    QStringList out;
+    for (const QString &line : script) {
+        if (isSeparator(line)) {
+            if (++separatorsSeen == k)
+                break;
+            continue;
+        }
+        if (separatorsSeen == k - 1)
+            out << line;
+    }
+    return out;
+}
+
+QString FindCreatedObjectName(const QStringList &statement)
+{
+    static const char *const keywords[] = {"PROCEDURE", "FUNCTION", "VIEW",   "TABLE",
+                                           "PACKAGE BODY", "PACKAGE", "TRIGGER"};
+    for (const QString &line : statement) {
+        const QString upper = line.toUpper();
+        for (const char *kw : keywords) {
+            const qsizetype p = upper.indexOf(QLatin1String(kw));
+            if (p < 0)
+                continue;
+            // The name starts one character after the keyword.
+            const qsizetype start = p + qstrlen(kw) + 1;
+            if (start >= line.size())
+                return QString();
+            qsizetype end = start;
+            while (end < line.size() && line[end] != u' ' && line[end] != u'(')
+                ++end;
+            return line.mid(start, end - start).left(255);
+        }
+    }
+    return QString();
+}
+
+TScriptRunner::TScriptRunner(TAppContext *context, TOracleDataSet *query, TScriptOutput *output)
+    : m_context(context), m_query(query), m_output(output)
+{
+}
+
+bool TScriptRunner::ExecuteScript(const QStringList &editorLines, QStringList *appendLines)
+{
+    if (editorLines.isEmpty())
+        return true;
+    QStringList script = editorLines;
+    if (editorLines.first().startsWith(u'@')) {
+        const QString fileName = editorLines.first().mid(1);
+        QFile f(fileName);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw std::runtime_error(
+                QStringLiteral("Cannot read the script file \"%1\": %2")
+                    .arg(fileName, f.errorString())
+                    .toStdString());
+        script.clear();
+        QTextStream in(&f);
+        while (!in.atEnd())
+            script << in.readLine();
+        if (appendLines)
+            *appendLines = script;
+    }
+    const int n = CountStatements(script);
+    for (int k = 1; k <= n; ++k) {
+        const QStringList statement = ExtractStatement(script, k);
+        if (statement.isEmpty())
+            throw std::runtime_error(
+                QStringLiteral("Statement %1 of the script is empty: two separator lines in a "
+                               "row, or a separator on the first line")
+                    .arg(k)
+                    .toStdString());
+        if (!ExecuteStatement(statement))
+            return false;
+    }
+    return true;
+}
+
+bool TScriptRunner::ExecuteStatement(const QStringList &statement)
+{
+    m_output->clearMessages();
+    const bool isQuery = !statement.isEmpty() &&
+                         statement.first().toUpper().contains(QLatin1String("SELECT"));
+    QElapsedTimer timer;
+    bool ok = true;
+    if (isQuery) {
+        m_query->close();
+        m_query->sql().clear();
+        m_query->sql() = statement;
+        timer.start();
+        try {
+            m_query->open();
+        } catch (const EOracleError &e) {
+            m_output->addMessage(e.message());
+            readServerOutput();
+            return false;
+        }
+        m_output->queryOpened(m_query);
+        m_output->addMessage(QStringLiteral("Statement executed succesfully"));
+    } else {
+        TOracleQuery *q = m_context->TMPQuery();
+        q->close();
+        q->sql().clear();
+        q->sql() = statement;
+        timer.start();
+        try {
+            q->execute();
+            m_output->commandExecuted();
+            if (q->rowsProcessed() != 0)
+                m_output->addMessage(QStringLiteral(" Rows processed: ") +
+                                     QString::number(q->rowsProcessed()));
+            if (q->warningFlags() == 0)
+                m_output->addMessage(QStringLiteral("Statement executed succesfully"));
+        } catch (const EOracleError &e) {
+            m_output->addMessage(e.message());
+            ok = false;
+        }
+    }
+    const qint64 elapsed = timer.nsecsElapsed();
+    readServerOutput();
+    lookUpCompileError(statement);
+    m_output->scrollMessagesToTop();
+    if (ok)
+        m_output->setElapsed(QLocale().toString(elapsed / 1e6, 'f', 2));
+    return ok;
+}
+
+void TScriptRunner::lookUpCompileError(const QStringList &statement)
+{
+    const QString name = FindCreatedObjectName(statement);
+    if (name.isEmpty() || !m_context->OracleSession1()->connected())
+        return;
+    TOracleQuery *q = m_context->TMPQuery();
+    q->close();
+    q->sql().clear();
+    // The name is compared as written, as a literal with its quotes doubled.
+    QString literal = name;
+    literal.replace(u'\'', QLatin1String("''"));
+    q->sql() << QStringLiteral("select line, position, ' line: '||line||' position: '||position||' "
+                               "'||text from user_errors where name = '") +
+                    literal + u'\'';
+    try {
+        q->execute();
+    } catch (const EOracleError &e) {
+        // Without a dictionary to ask there is no error to show; the statement's own result
+        // stands.
+        Q_UNUSED(e)
+        return;
+    }
+    if (q->eof())
+        return;
+    const QString message = q->fieldAsString(2);
+    const int column = int(q->fieldAsFloat(1));
+    const int line = int(q->fieldAsFloat(0)) + 1;
+    q->close();
+    if (message.isEmpty())
+        return;
+    m_output->addMessage(message);
+    m_output->showCompileError(line, column);
+}
+
+void TScriptRunner::readServerOutput()
+{
+    if (!m_collectOutput)
+        return;
+    TOracleSession *s = m_context->OracleSession1();
+    if (!s->connected())
+        return;
+    QStringList lines;
+    try {
+        QString line;
+        while (s->dbmsOutputGetLine(line) == 0)
+            lines << line;
+    } catch (const EOracleError &) {
+        return;
+    }
+    if (!lines.isEmpty())
+        m_output->serverOutput(lines);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QStringList>
+
+class TAppContext;
+class TOracleDataSet;
+
+// What a script run shows: the worksheet window and batch mode each answer these.
+class TScriptOutput
+{
+public:
+    virtual ~TScriptOutput() = default;
+    virtual void clearMessages() = 0;
+    virtual void addMessage(const QString &line) = 0;
+    virtual void scrollMessagesToTop() {}
+    // A query opened in the result set.
+    virtual void queryOpened(TOracleDataSet *) {}
+    // A command ran: the grid collapses.
+    virtual void commandExecuted() {}
+    // The first compile error: caret at column and line (from 1) of the whole editor text.
+    virtual void showCompileError(int line, int column) { Q_UNUSED(line) Q_UNUSED(column) }
+    virtual void setElapsed(const QString &text) = 0;
+    // Lines the server printed (DBMS_OUTPUT) after a statement, when the run collects them.
+    virtual void serverOutput(const QStringList &) {}
+};
+
+// A statement ends at a separator line, a line whose first character is "/".
+int CountStatements(const QStringList &script);
+QStringList ExtractStatement(const QStringList &script, int k);
+// The name of the object a statement creates, or empty text; at most 255 characters.
+QString FindCreatedObjectName(const QStringList &statement);
+
+// Runs scripts statement by statement on the application's session: a statement whose first
+// line mentions SELECT opens in the result set, any other runs on the scratch statement.
+class TScriptRunner
+{
+public:
+    TScriptRunner(TAppContext *context, TOracleDataSet *query, TScriptOutput *output);
+
+    // Runs the editor's lines; a first line "@file" runs that file instead and returns its lines
+    // in *appendLines for the editor to append. Raises (EOracleError or std::runtime_error) for
+    // an unreadable file or an empty statement; returns false when a statement failed.
+    bool ExecuteScript(const QStringList &editorLines, QStringList *appendLines = nullptr);
+    bool ExecuteStatement(const QStringList &statement);
+
+    // When on, DBMS_OUTPUT lines are read after each statement and handed to the output.
+    void setCollectServerOutput(bool on) { m_collectOutput = on; }
+
+private:
+    void lookUpCompileError(const QStringList &statement);
+    void readServerOutput();
+
+    TAppContext *m_context;
+    TOracleDataSet *m_query;
+    TScriptOutput *m_output;
+    bool m_collectOutput = false;
+};
