@@ -1,17 +1,23 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
-// The logon given on the command line: user, password and database, in that order; options
-// (words starting with "--") are kept apart for the modes that read them.
+// The command line: the logon (user, password and database, in that order) and the options of
+// the modes that run without a window ("--batch FILE", "--install-dictionary", ...).
 struct TCommandLine
 {
     QString user;
     QString password;
     QString database;
     bool hasLogonArguments = false;
-    QStringList options;
+    // Options by name, with their value ("" for a switch).
+    QMap<QString, QString> options;
+    QStringList errors;
+
+    bool has(const QString &option) const { return options.contains(option); }
+    QString value(const QString &option) const { return options.value(option); }
 };
 
 // The password may also come from TORVANE_PASSWORD, so that scripts need not put it where the

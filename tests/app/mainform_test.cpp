@@ -182,8 +182,11 @@ TEST(StartUp, CommandLineArguments)
     EXPECT_EQ(cl.user, QStringLiteral("scott"));
     EXPECT_TRUE(cl.password.isEmpty());
     EXPECT_TRUE(cl.database.isEmpty());
-    cl = parseCommandLine({"torvane", "--batch", "f.sql", "scott", "tiger", "orcl"});
-    EXPECT_EQ(cl.options, QStringList{"--batch"});
+    cl = parseCommandLine({"torvane", "--batch", "f.sql", "scott", "tiger", "orcl", "--xls=o.xls"});
+    EXPECT_EQ(cl.value(QStringLiteral("--batch")), QStringLiteral("f.sql"));
+    EXPECT_EQ(cl.value(QStringLiteral("--xls")), QStringLiteral("o.xls"));
+    EXPECT_EQ(cl.database, QStringLiteral("orcl"));
+    EXPECT_FALSE(parseCommandLine({"torvane", "--batch"}).errors.isEmpty());
     qputenv("TORVANE_PASSWORD", "secret");
     EXPECT_EQ(parseCommandLine({"torvane", "scott", "", "orcl"}).password, QStringLiteral("secret"));
     qunsetenv("TORVANE_PASSWORD");

@@ -1,0 +1,113 @@
+#include "batch.h"
+
+#include "eoracleerror.h"
+#include "startup.h"
+#include "tappcontext.h"
+#include "toracledataset.h"
+#include "tscriptrunner.h"
+
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+void print(std::FILE *f, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+    std::fputc('\n', f);
+}
+
+// A query's rows as the text transfer writes them: a header of field names, then each value in
+// single quotes with its quotes doubled, all joined by commas.
+QString quoted(const QString &value)
+{
+    QString v = value;
+    v.replace(u'\'', QLatin1String("''"));
+    return u'\'' + v + u'\'';
+}
+
+class BatchOutput : public TScriptOutput
+{
+public:
+    BatchOutput(std::FILE *out) : m_out(out) {}
+    void clearMessages() override {}
+    void addMessage(const QString &line) override { print(m_out, line); }
+    void setElapsed(const QString &text) override
+    {
+        print(m_out, QStringLiteral("Elapsed: %1 ms").arg(text));
+    }
+    void serverOutput(const QStringList &lines) override
+    {
+        for (const QString &l : lines)
+            print(m_out, l);
+    }
+    void queryOpened(TOracleDataSet *ds) override
+    {
+        QStringList names;
+        for (int i = 0; i < ds->fieldCount(); ++i)
+            names << ds->fieldName(i);
+        print(m_out, names.join(u','));
+        ds->disableControls();
+        for (ds->first(); !ds->eof(); ds->next()) {
+            QStringList values;
+            for (int i = 0; i < ds->fieldCount(); ++i)
+                values << quoted(ds->fieldAsString(i));
+            print(m_out, values.join(u','));
+            if (ds->recNo() + 1 >= ds->recordCount() && ds->allFetched())
+                break;
+        }
+        ds->enableControls();
+    }
+
+private:
+    std::FILE *m_out;
+};
+
+} // namespace
+
+int runBatch(const TCommandLine &cl, std::FILE *out, std::FILE *err)
+{
+    const QString fileName = cl.value(QStringLiteral("--batch"));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        print(err, QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
+        return 2;
+    }
+    QStringList lines;
+    QTextStream in(&file);
+    while (!in.atEnd())
+        lines << in.readLine();
+
+    TAppContext context;
+    TOracleSession *session = context.OracleSession1();
+    session->setTrimStringFields(true);
+    session->setLogonUsername(cl.user);
+    session->setLogonPassword(cl.password);
+    session->setLogonDatabase(cl.database);
+    try {
+        session->logOn();
+        // A terminal user expects the server's output after each statement.
+        session->dbmsOutputEnable(1000000);
+    } catch (const EOracleError &e) {
+        print(err, e.message());
+        return 2;
+    }
+    TOracleDataSet query(session);
+    query.setReadBuffer(500);
+    query.setQueryAllRecords(false);
+    BatchOutput output(out);
+    TScriptRunner runner(&context, &query, &output);
+    runner.setCollectServerOutput(true);
+    int status = 0;
+    try {
+        status = runner.ExecuteScript(lines) ? 0 : 1;
+    } catch (const std::exception &e) {
+        print(err, QString::fromUtf8(e.what()));
+        status = 1;
+    }
+    query.close();
+    std::fflush(out);
+    session->logOff();
+    return status;
+}
