@@ -2,6 +2,7 @@
 
 #include "eoracleerror.h"
 #include "pgstatement.h"
+#include "pgtranslator.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,6 +185,9 @@ public:
     void logoff() override;
     bool connected() const override { return m_link->conn != nullptr; }
     DbExecResult execute(const QString &sql, const QList<DbBind> &binds, int firstFetch) override;
+    // One statement as the translator gave it; ddl makes it run as DDL whatever its first word.
+    DbExecResult executeOne(const QString &sql, const QList<DbBind> &binds, int firstFetch,
+                            bool ddl);
     void commit() override
     {
         if (inTransaction())
@@ -459,7 +463,33 @@ DbExecResult PgConnection::execute(const QString &oracleSql, const QList<DbBind>
                                    int firstFetch)
 {
     checkConnected();
+    // Oracle's statement forms become PostgreSQL's; a form may take several statements, and the
+    // last one's result is the statement's. A password is sent only as its SCRAM verifier.
+    PgTranslationContext ctx;
+    ctx.pgUser = QString::fromUtf8(PQuser(m_link->conn));
+    ctx.encryptPassword = [this](const QString &password) {
+        checkConnected();
+        char *v = PQencryptPasswordConn(m_link->conn, password.toUtf8().constData(),
+                                        PQuser(m_link->conn), "scram-sha-256");
+        if (!v)
+            throw EOracleError(QString::fromUtf8(PQerrorMessage(m_link->conn)).trimmed());
+        QString out = QString::fromUtf8(v);
+        PQfreemem(v);
+        return out;
+    };
+    const QList<PgTranslated> parts = translateOracleStatement(oracleSql, ctx);
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+        executeOne(parts[i].sql, binds, firstFetch, parts[i].ddl);
+    return executeOne(parts.last().sql, binds, firstFetch, parts.last().ddl);
+}
+
+DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBind> &binds,
+                                      int firstFetch, bool ddl)
+{
+    checkConnected();
     PgStatement st = preparePgStatement(oracleSql, binds);
+    if (ddl)
+        st.kind = PgStatementKind::Ddl;
     m_link->warnings = 0;
     DbExecResult out;
 

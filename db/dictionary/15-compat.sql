@@ -3,9 +3,58 @@
 -- narrow enough not to change the meaning of any other call.
 
 -- V$PARAMETER's values are text, yet Oracle's tools sum them and divide by them:
--- sum(decode(name, 'db_block_size', value, 0)) and s.bytes / p.value. The parameter name column
--- is of type name, so that only such a call picks this overload.
-CREATE OR REPLACE FUNCTION sys.decode(expr name, search text, result text, otherwise integer)
+-- sum(decode(name, 'db_block_size', value, 0)) and s.bytes / p.value. An overload of decode
+-- on text would make every decode of a text column with untyped literals ambiguous, so the
+-- parameter name has a type of its own: text that converts to text implicitly but not back.
+-- It keeps text's representation, comparisons and sort order.
+DO $$
+BEGIN
+  IF to_regtype('sys.parameter_name') IS NULL THEN
+    CREATE TYPE sys.parameter_name;
+    CREATE FUNCTION sys.parameter_name_in(cstring) RETURNS sys.parameter_name
+      LANGUAGE internal IMMUTABLE STRICT PARALLEL SAFE AS 'textin';
+    CREATE FUNCTION sys.parameter_name_out(sys.parameter_name) RETURNS cstring
+      LANGUAGE internal IMMUTABLE STRICT PARALLEL SAFE AS 'textout';
+    CREATE TYPE sys.parameter_name (INPUT = sys.parameter_name_in,
+                                    OUTPUT = sys.parameter_name_out,
+                                    LIKE = text, CATEGORY = 'S', COLLATABLE = true);
+    CREATE CAST (sys.parameter_name AS text) WITHOUT FUNCTION AS IMPLICIT;
+    CREATE CAST (text AS sys.parameter_name) WITHOUT FUNCTION;
+    -- text's own comparison functions, declared on the new type.
+    EXECUTE (SELECT string_agg(format(
+               'CREATE FUNCTION sys.parameter_name_%s(sys.parameter_name, sys.parameter_name) '
+               'RETURNS %s LANGUAGE internal IMMUTABLE STRICT PARALLEL SAFE AS %L;', f.name, f.ret, f.src), ' ')
+               FROM (VALUES ('eq', 'boolean', 'texteq'), ('ne', 'boolean', 'textne'),
+                            ('lt', 'boolean', 'text_lt'), ('le', 'boolean', 'text_le'),
+                            ('gt', 'boolean', 'text_gt'), ('ge', 'boolean', 'text_ge'),
+                            ('cmp', 'integer', 'bttextcmp')) AS f(name, ret, src));
+    CREATE OPERATOR sys.= (LEFTARG = sys.parameter_name, RIGHTARG = sys.parameter_name,
+                           FUNCTION = sys.parameter_name_eq, COMMUTATOR = =, NEGATOR = <>,
+                           RESTRICT = eqsel, JOIN = eqjoinsel, MERGES);
+    CREATE OPERATOR sys.<> (LEFTARG = sys.parameter_name, RIGHTARG = sys.parameter_name,
+                            FUNCTION = sys.parameter_name_ne, COMMUTATOR = <>, NEGATOR = =,
+                            RESTRICT = neqsel, JOIN = neqjoinsel);
+    CREATE OPERATOR sys.< (LEFTARG = sys.parameter_name, RIGHTARG = sys.parameter_name,
+                           FUNCTION = sys.parameter_name_lt, COMMUTATOR = >, NEGATOR = >=,
+                           RESTRICT = scalarltsel, JOIN = scalarltjoinsel);
+    CREATE OPERATOR sys.<= (LEFTARG = sys.parameter_name, RIGHTARG = sys.parameter_name,
+                            FUNCTION = sys.parameter_name_le, COMMUTATOR = >=, NEGATOR = >,
+                            RESTRICT = scalarlesel, JOIN = scalarlejoinsel);
+    CREATE OPERATOR sys.> (LEFTARG = sys.parameter_name, RIGHTARG = sys.parameter_name,
+                           FUNCTION = sys.parameter_name_gt, COMMUTATOR = <, NEGATOR = <=,
+                           RESTRICT = scalargtsel, JOIN = scalargtjoinsel);
+    CREATE OPERATOR sys.>= (LEFTARG = sys.parameter_name, RIGHTARG = sys.parameter_name,
+                            FUNCTION = sys.parameter_name_ge, COMMUTATOR = <=, NEGATOR = <,
+                            RESTRICT = scalargesel, JOIN = scalargejoinsel);
+    CREATE OPERATOR CLASS sys.parameter_name_ops DEFAULT FOR TYPE sys.parameter_name USING btree AS
+      OPERATOR 1 sys.<, OPERATOR 2 sys.<=, OPERATOR 3 sys.=, OPERATOR 4 sys.>=, OPERATOR 5 sys.>,
+      FUNCTION 1 sys.parameter_name_cmp(sys.parameter_name, sys.parameter_name);
+  END IF;
+END $$;
+
+DROP FUNCTION IF EXISTS sys.decode(name, text, text, integer);
+CREATE OR REPLACE FUNCTION sys.decode(expr sys.parameter_name, search text, result text,
+                                      otherwise integer)
   RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE
   AS $$ SELECT CASE WHEN expr::text = search THEN result::numeric ELSE otherwise END $$;
 

@@ -29,7 +29,8 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS object
 UNION ALL
 SELECT sys.oracle_name(n.nspname), sys.oracle_name(p.proname), NULL, p.oid::bigint::numeric, NULL,
        CASE p.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END,
-       'VALID', 'N', NULL, NULL, p.oid, n.nspname
+       CASE WHEN EXISTS (SELECT 1 FROM sys.function_errors(p.oid)) THEN 'INVALID' ELSE 'VALID' END,
+       'N', NULL, NULL, p.oid, n.nspname
   FROM pg_proc p
   JOIN pg_namespace n ON n.oid = p.pronamespace
  WHERE p.prokind IN ('f', 'p', 'a')
@@ -123,7 +124,9 @@ CREATE OR REPLACE VIEW sys.all_tab_columns AS
 SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_name,
        sys.oracle_name(a.attname) AS column_name,
        t.data_type, NULL::text AS data_type_mod,
-       CASE WHEN ty.typnamespace NOT IN ('pg_catalog'::regnamespace, 'oracle'::regnamespace)
+       -- Types shown by their own names (enums, composites, ranges) name their schema.
+       CASE WHEN ty.typtype IN ('e', 'c', 'r', 'm')
+             AND ty.typnamespace NOT IN ('pg_catalog'::regnamespace, 'oracle'::regnamespace)
             THEN sys.oracle_name(tn.nspname) END AS data_type_owner,
        t.data_length, t.data_precision, t.data_scale,
        CASE WHEN a.attnotnull THEN 'N' ELSE 'Y' END AS nullable,
@@ -519,3 +522,15 @@ CREATE OR REPLACE VIEW sys.all_tab_privs_made AS
 SELECT grantee, owner, table_name, grantor, privilege, grantable, hierarchy
   FROM sys.torvane_tab_privs
  WHERE pg_has_role(owner_oid, 'USAGE') OR pg_has_role(grantor_oid, 'USAGE');
+
+-- Compile errors of the current user's PL/pgSQL code (see 12-errors.sql).
+CREATE OR REPLACE VIEW sys.user_errors AS
+SELECT sys.oracle_name(p.proname) AS name,
+       CASE p.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END AS type,
+       e.sequence::numeric AS sequence, e.line::numeric AS line,
+       e."position"::numeric AS "position", e.text
+  FROM pg_proc p
+  JOIN pg_namespace n ON n.oid = p.pronamespace
+  CROSS JOIN LATERAL sys.function_errors(p.oid) e
+ WHERE n.nspname = current_user
+   AND p.prokind IN ('f', 'p');

@@ -82,14 +82,14 @@ SELECT 1::numeric AS instance_number,
 
 -- Parameters: PostgreSQL's settings under their own names, and the Oracle-named ones Torvane
 -- reads: db_block_size (block_size), db_block_buffers (shared_buffers in blocks) and
--- shared_pool_size (the server's whole shared memory). NAME is of type name, which selects
--- the numeric decode of 15-compat.sql.
+-- shared_pool_size (the server's whole shared memory). NAME is a sys.parameter_name, which
+-- selects the numeric decode of 15-compat.sql.
 CREATE OR REPLACE VIEW sys."v$parameter" AS
 SELECT row_number() OVER (ORDER BY p.name)::numeric AS num, p.name, p.type, p.value,
        p.isdefault, p.isses_modifiable, p.issys_modifiable, p.ismodified, 'FALSE'::text AS isadjusted,
        p.description, NULL::text AS update_comment
   FROM (
-    SELECT s.name::name AS name,
+    SELECT s.name::text::sys.parameter_name AS name,
            CASE s.vartype WHEN 'bool' THEN 1 WHEN 'integer' THEN 3 ELSE 2 END::numeric AS type,
            CASE WHEN s.unit IS NULL THEN s.setting
                 ELSE current_setting(s.name) END AS value,
@@ -103,14 +103,14 @@ SELECT row_number() OVER (ORDER BY p.name)::numeric AS num, p.name, p.type, p.va
            s.short_desc AS description
       FROM pg_settings s
     UNION ALL
-    SELECT 'db_block_size'::name, 3, current_setting('block_size'), 'TRUE', 'FALSE', 'FALSE',
+    SELECT 'db_block_size'::text::sys.parameter_name, 3, current_setting('block_size'), 'TRUE', 'FALSE', 'FALSE',
            'FALSE', 'Size of a database block in bytes (block_size)'
     UNION ALL
-    SELECT 'db_block_buffers'::name, 3,
+    SELECT 'db_block_buffers'::text::sys.parameter_name, 3,
            (SELECT setting FROM pg_settings WHERE name = 'shared_buffers'), 'FALSE', 'FALSE',
            'FALSE', 'FALSE', 'Number of database blocks cached in memory (shared_buffers)'
     UNION ALL
-    SELECT 'shared_pool_size'::name, 6,
+    SELECT 'shared_pool_size'::text::sys.parameter_name, 6,
            ((SELECT setting::numeric FROM pg_settings WHERE name = 'shared_memory_size')
              * 1024 * 1024)::text,
            'FALSE', 'FALSE', 'FALSE', 'FALSE',

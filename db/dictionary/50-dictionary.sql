@@ -71,7 +71,8 @@ BEGIN
   FOR v IN SELECT c.relname FROM pg_class c
             WHERE c.relnamespace = 'sys'::regnamespace AND c.relkind = 'v' LOOP
     EXECUTE format('REVOKE ALL ON sys.%I FROM PUBLIC', v.relname);
-    IF v.relname LIKE 'all\_%' OR v.relname IN ('user_errors', 'dictionary') THEN
+    -- V$VERSION too: every session reads it at logon for the server's version.
+    IF v.relname LIKE 'all\_%' OR v.relname IN ('user_errors', 'dictionary', 'v$version') THEN
       EXECUTE format('GRANT SELECT ON sys.%I TO PUBLIC', v.relname);
     ELSIF v.relname LIKE 'dba\_%' OR v.relname LIKE 'v$%' OR v.relname IN ('x$bh', 'sysfiles') THEN
       EXECUTE format('REVOKE ALL ON sys.%I FROM dba', v.relname);

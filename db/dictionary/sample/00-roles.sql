@@ -15,3 +15,9 @@ GRANT clerk, analyst TO blake;
 -- On Oracle any user may name another's objects and only object privileges decide; the
 -- schemas of the sample users are therefore open to everybody, their objects are not.
 GRANT USAGE ON SCHEMA scott, hr TO PUBLIC;
+
+-- SYSTEM's own table, as on Oracle (SQL*Plus's help text), with a fill factor of 90.
+CREATE TABLE IF NOT EXISTS system.help (topic varchar(50), seq numeric, info varchar(80))
+  WITH (fillfactor = 90);
+ALTER TABLE system.help OWNER TO system;
+INSERT INTO system.help VALUES ('@', 1, 'Runs the SQL statements in the given file.');

@@ -40,13 +40,3 @@ BEGIN
   END;
 END $$;
 
-CREATE OR REPLACE VIEW sys.user_errors AS
-SELECT sys.oracle_name(p.proname) AS name,
-       CASE p.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END AS type,
-       e.sequence::numeric AS sequence, e.line::numeric AS line,
-       e."position"::numeric AS "position", e.text
-  FROM pg_proc p
-  JOIN pg_namespace n ON n.oid = p.pronamespace
-  CROSS JOIN LATERAL sys.function_errors(p.oid) e
- WHERE n.nspname = current_user
-   AND p.prokind IN ('f', 'p');

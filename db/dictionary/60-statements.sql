@@ -1,0 +1,575 @@
+-- What the driver's statement translation calls on the server: the Oracle statements that
+-- PostgreSQL has no form of (EXPLAIN PLAN, KILL SESSION, COMPILE, DBMS_UTILITY's schema
+-- procedures, synonyms, AUDIT, CREATE USER) and the record of declared Oracle types.
+-- Idempotent: run again it replaces the functions in place.
+
+-- Oracle's case rule towards PostgreSQL: a name entirely in upper case is PostgreSQL's folded
+-- lower-case name.
+CREATE OR REPLACE FUNCTION sys.torvane_pg_name(n text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  AS $$ SELECT CASE WHEN n = upper(n) THEN lower(n) ELSE n END $$;
+
+-- The schemas an object name resolves in, in order: the one given, or the user's own schema
+-- first (Oracle's rule) and then the search path.
+CREATE OR REPLACE FUNCTION sys.torvane_name_schemas(parts text[]) RETURNS TABLE (nsp oid, ord bigint)
+  LANGUAGE sql STABLE
+  AS $$
+    SELECT n.oid, s.ord
+      FROM unnest(CASE WHEN cardinality(parts) > 1 THEN ARRAY[parts[1]]
+                       ELSE array_prepend(current_user::text, current_schemas(false)::text[]) END)
+           WITH ORDINALITY s(name, ord)
+      JOIN pg_namespace n ON n.nspname = s.name
+  $$;
+
+-- The triggers an Oracle trigger name stands for: PostgreSQL names triggers per table, so the
+-- name is looked up over the tables of the schema it resolves in.
+CREATE OR REPLACE FUNCTION sys.torvane_triggers(trigger_name text)
+  RETURNS TABLE (tgrelid oid, tgname name, tgfoid oid)
+  LANGUAGE sql STABLE
+  AS $$
+    WITH p AS (SELECT parse_ident(trigger_name) AS parts),
+    o AS (SELECT parts, parts[cardinality(parts)] AS obj FROM p),
+    nsp AS (SELECT s.nsp FROM o, sys.torvane_name_schemas(o.parts) s
+             WHERE EXISTS (SELECT 1 FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
+                            WHERE t.tgname = o.obj AND NOT t.tgisinternal AND c.relnamespace = s.nsp)
+             ORDER BY s.ord LIMIT 1)
+    SELECT t.tgrelid, t.tgname, t.tgfoid
+      FROM o, nsp, pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
+     WHERE t.tgname = o.obj AND NOT t.tgisinternal AND c.relnamespace = nsp.nsp
+  $$;
+
+------------------------------------------------------------------------------------------------
+-- Declared Oracle types (DATE, LONG, RAW ...) of columns PostgreSQL stores as another type.
+
+DROP FUNCTION IF EXISTS sys.torvane_record_declared_types(text, text[], text[]);
+CREATE OR REPLACE FUNCTION sys.torvane_record_declared_types(tbl regclass, cols text[], types text[])
+  RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+  AS $$
+DECLARE
+  a int2;
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_class c WHERE c.oid = tbl
+                    AND pg_has_role(session_user, c.relowner, 'USAGE')) THEN
+    RAISE EXCEPTION 'must be owner of table %', tbl USING ERRCODE = '42501';
+  END IF;
+  FOR i IN 1 .. coalesce(cardinality(cols), 0) LOOP
+    SELECT attnum INTO a FROM pg_attribute
+     WHERE attrelid = tbl AND attname = cols[i] AND attnum > 0 AND NOT attisdropped;
+    CONTINUE WHEN a IS NULL;
+    IF types[i] IS NULL THEN
+      DELETE FROM sys.torvane_declared_types WHERE table_oid = tbl AND attnum = a;
+    ELSE
+      INSERT INTO sys.torvane_declared_types (table_oid, attnum, oracle_type)
+      VALUES (tbl, a, types[i])
+      ON CONFLICT (table_oid, attnum) DO UPDATE SET oracle_type = excluded.oracle_type;
+    END IF;
+  END LOOP;
+END $$;
+
+-- A dropped table or column takes its record with it, so that a later table that gets the same
+-- oid does not inherit it.
+CREATE OR REPLACE FUNCTION sys.torvane_forget_declared_types() RETURNS event_trigger
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+  AS $$
+BEGIN
+  DELETE FROM sys.torvane_declared_types d
+   USING pg_event_trigger_dropped_objects() o
+   WHERE o.classid = 'pg_class'::regclass AND d.table_oid = o.objid
+     AND (o.objsubid = 0 OR o.objsubid = d.attnum);
+END $$;
+
+DO $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_event_trigger WHERE evtname = 'torvane_forget_declared_types') THEN
+    CREATE EVENT TRIGGER torvane_forget_declared_types ON sql_drop
+      EXECUTE FUNCTION sys.torvane_forget_declared_types();
+  END IF;
+END $$;
+
+------------------------------------------------------------------------------------------------
+-- Compiling: PostgreSQL keeps functions as source; the nearest thing to compiling one is its
+-- language's validator, which parses the body again. Failures are warnings, as Oracle reports
+-- an object compiled with errors.
+
+-- NULL when the function is valid, else the validator's message.
+CREATE OR REPLACE FUNCTION sys.torvane_validate(fn oid) RETURNS text
+  LANGUAGE plpgsql
+  AS $$
+DECLARE
+  v oid;
+BEGIN
+  SELECT l.lanvalidator INTO v FROM pg_proc p JOIN pg_language l ON l.oid = p.prolang
+   WHERE p.oid = fn;
+  IF v IS NULL OR v = 0 THEN
+    RETURN NULL;
+  END IF;
+  BEGIN
+    EXECUTE format('SELECT %s(%s::oid)', v::regproc, fn);
+  EXCEPTION WHEN OTHERS THEN
+    RETURN SQLERRM;
+  END;
+  RETURN NULL;
+END $$;
+
+CREATE OR REPLACE PROCEDURE sys.torvane_compile(kind text, name text, body boolean DEFAULT false)
+  LANGUAGE plpgsql
+  AS $$
+DECLARE
+  parts text[] := parse_ident(name);
+  obj text := parts[cardinality(parts)];
+  found_nsp oid;
+  f record;
+  err text;
+BEGIN
+  kind := upper(kind);
+  IF kind IN ('FUNCTION', 'PROCEDURE') THEN
+    SELECT s.nsp INTO found_nsp FROM sys.torvane_name_schemas(parts) s
+     WHERE EXISTS (SELECT 1 FROM pg_proc p WHERE p.pronamespace = s.nsp AND p.proname = obj
+                      AND p.prokind = CASE kind WHEN 'FUNCTION' THEN 'f' ELSE 'p' END)
+     ORDER BY s.ord LIMIT 1;
+    IF found_nsp IS NULL THEN
+      RAISE EXCEPTION 'object % does not exist', name USING ERRCODE = '42883';
+    END IF;
+    FOR f IN SELECT p.oid FROM pg_proc p WHERE p.pronamespace = found_nsp AND p.proname = obj
+                AND p.prokind = CASE kind WHEN 'FUNCTION' THEN 'f' ELSE 'p' END LOOP
+      err := sys.torvane_validate(f.oid);
+      IF err IS NOT NULL THEN
+        RAISE WARNING '% % compiled with errors: %', initcap(kind), f.oid::regprocedure, err;
+      END IF;
+    END LOOP;
+  ELSIF kind = 'TRIGGER' THEN
+    FOR f IN SELECT t.tgfoid, t.tgrelid FROM sys.torvane_triggers(name) t LOOP
+      found_nsp := f.tgrelid;
+      err := sys.torvane_validate(f.tgfoid);
+      IF err IS NOT NULL THEN
+        RAISE WARNING 'Trigger % compiled with errors: %', name, err;
+      END IF;
+    END LOOP;
+    IF found_nsp IS NULL THEN
+      RAISE EXCEPTION 'object % does not exist', name USING ERRCODE = '42704';
+    END IF;
+  ELSIF kind IN ('VIEW', 'MATERIALIZED VIEW') THEN
+    -- PostgreSQL keeps views valid through their dependencies: there is nothing to recompile.
+    IF NOT EXISTS (SELECT 1 FROM sys.torvane_name_schemas(parts) s JOIN pg_class c
+                      ON c.relnamespace = s.nsp AND c.relname = obj
+                   WHERE c.relkind = CASE kind WHEN 'VIEW' THEN 'v' ELSE 'm' END) THEN
+      RAISE EXCEPTION 'object % does not exist', name USING ERRCODE = '42P01';
+    END IF;
+  ELSIF kind = 'TYPE' THEN
+    IF NOT EXISTS (SELECT 1 FROM sys.torvane_name_schemas(parts) s JOIN pg_type t
+                      ON t.typnamespace = s.nsp AND t.typname = obj) THEN
+      RAISE EXCEPTION 'object % does not exist', name USING ERRCODE = '42704';
+    END IF;
+  ELSE
+    RAISE EXCEPTION 'object % does not exist: PostgreSQL has no %', name, lower(kind)
+      USING ERRCODE = '42704';
+  END IF;
+END $$;
+
+-- DBMS_UTILITY.COMPILE_SCHEMA: every function and procedure of the schema, extensions' own left
+-- out.
+CREATE OR REPLACE FUNCTION sys.compile_schema(schema text, compile_all boolean DEFAULT true,
+                                              reuse_settings boolean DEFAULT false)
+  RETURNS void LANGUAGE plpgsql
+  AS $$
+DECLARE
+  nsp oid := (SELECT oid FROM pg_namespace WHERE nspname = sys.torvane_pg_name(schema));
+  f record;
+  err text;
+BEGIN
+  IF nsp IS NULL THEN
+    RAISE EXCEPTION 'schema % does not exist', schema USING ERRCODE = '3F000';
+  END IF;
+  FOR f IN SELECT p.oid FROM pg_proc p
+            WHERE p.pronamespace = nsp AND p.prokind IN ('f', 'p')
+              AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = 'pg_proc'::regclass
+                                 AND d.objid = p.oid AND d.deptype = 'e')
+            ORDER BY p.proname LOOP
+    err := sys.torvane_validate(f.oid);
+    IF err IS NOT NULL THEN
+      RAISE WARNING '% compiled with errors: %', f.oid::regprocedure, err;
+    END IF;
+  END LOOP;
+END $$;
+
+-- DBMS_UTILITY.ANALYZE_SCHEMA: COMPUTE and ESTIMATE are PostgreSQL's ANALYZE of each table the
+-- user owns (the others ANALYZE would skip with a warning).
+CREATE OR REPLACE FUNCTION sys.analyze_schema(schema text, method text,
+                                              estimate_rows numeric DEFAULT NULL,
+                                              estimate_percent numeric DEFAULT NULL,
+                                              method_opt text DEFAULT NULL)
+  RETURNS void LANGUAGE plpgsql
+  AS $$
+DECLARE
+  nsp oid := (SELECT oid FROM pg_namespace WHERE nspname = sys.torvane_pg_name(schema));
+  t record;
+BEGIN
+  IF upper(method) NOT IN ('COMPUTE', 'ESTIMATE') THEN
+    RAISE EXCEPTION 'method % is not supported: PostgreSQL can compute or estimate statistics, '
+                    'not delete them', method USING ERRCODE = '0A000';
+  END IF;
+  IF nsp IS NULL THEN
+    RAISE EXCEPTION 'schema % does not exist', schema USING ERRCODE = '3F000';
+  END IF;
+  FOR t IN SELECT c.oid FROM pg_class c
+            WHERE c.relnamespace = nsp AND c.relkind IN ('r', 'm', 'p')
+              AND pg_has_role(current_user, c.relowner, 'USAGE')
+            ORDER BY c.relname LOOP
+    EXECUTE format('ANALYZE %s', t.oid::regclass);
+  END LOOP;
+END $$;
+
+------------------------------------------------------------------------------------------------
+-- ALTER TRIGGER t ENABLE | DISABLE: PostgreSQL switches a trigger through its table.
+
+CREATE OR REPLACE PROCEDURE sys.torvane_set_trigger(name text, enable boolean)
+  LANGUAGE plpgsql
+  AS $$
+DECLARE
+  tg record;
+  n int := 0;
+BEGIN
+  FOR tg IN SELECT t.tgrelid, t.tgname FROM sys.torvane_triggers(name) t LOOP
+    n := n + 1;
+    EXECUTE format('ALTER TABLE %s %s TRIGGER %I', tg.tgrelid::regclass,
+                   CASE WHEN enable THEN 'ENABLE' ELSE 'DISABLE' END, tg.tgname);
+  END LOOP;
+  IF n = 0 THEN
+    RAISE EXCEPTION 'trigger % does not exist', name USING ERRCODE = '42704';
+  END IF;
+END $$;
+
+------------------------------------------------------------------------------------------------
+-- ALTER SYSTEM KILL SESSION 'sid, serial#': the session must be in V$SESSION with both numbers,
+-- so that a process id reused by a newer backend is not killed by mistake.
+
+CREATE OR REPLACE PROCEDURE sys.torvane_kill_session(spec text)
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+  AS $$
+DECLARE
+  m text[] := regexp_match(spec, '^\s*(\d{1,9})\s*,\s*(\d{1,12})\s*(,\s*@?\d+\s*)?$');
+  sid int;
+  serial bigint;
+  target_super boolean;
+  found boolean;
+BEGIN
+  IF m IS NULL THEN
+    RAISE EXCEPTION 'invalid session ID: give ''SID, SERIAL#''' USING ERRCODE = '22023';
+  END IF;
+  IF NOT (pg_has_role(session_user, 'dba', 'MEMBER')
+          OR pg_has_role(session_user, 'pg_signal_backend', 'MEMBER')) THEN
+    RAISE EXCEPTION 'insufficient privileges to kill a session' USING ERRCODE = '42501';
+  END IF;
+  sid := m[1]::int;
+  serial := m[2]::bigint;
+  EXECUTE 'SELECT EXISTS (SELECT 1 FROM sys."v$session" WHERE sid = $1 AND "serial#" = $2)'
+     INTO found USING sid, serial;
+  IF NOT found THEN
+    RAISE EXCEPTION 'session %, % does not exist', sid, serial USING ERRCODE = '42704';
+  END IF;
+  IF sid = pg_backend_pid() THEN
+    RAISE EXCEPTION 'cannot kill the current session' USING ERRCODE = '55000';
+  END IF;
+  SELECT r.rolsuper INTO target_super FROM pg_stat_activity a JOIN pg_roles r ON r.oid = a.usesysid
+   WHERE a.pid = sid;
+  IF coalesce(target_super, false)
+     AND NOT (SELECT rolsuper FROM pg_roles WHERE rolname = session_user) THEN
+    RAISE EXCEPTION 'insufficient privileges to kill a superuser''s session' USING ERRCODE = '42501';
+  END IF;
+  IF NOT pg_terminate_backend(sid) THEN
+    RAISE EXCEPTION 'session %, % could not be killed', sid, serial;
+  END IF;
+END $$;
+REVOKE ALL ON PROCEDURE sys.torvane_kill_session(text) FROM PUBLIC;
+GRANT EXECUTE ON PROCEDURE sys.torvane_kill_session(text) TO dba, pg_signal_backend;
+
+------------------------------------------------------------------------------------------------
+-- EXPLAIN PLAN: PostgreSQL's plan (EXPLAIN in JSON) as PLAN_TABLE rows. Row 0 is the statement,
+-- its child the plan's root; ids follow the tree depth first, as Oracle numbers them.
+
+-- A plan node in Oracle's words, where Oracle has one for it.
+CREATE OR REPLACE FUNCTION sys.torvane_plan_operation(node jsonb, OUT operation text,
+                                                      OUT options text, OUT object_owner text,
+                                                      OUT object_name text)
+  LANGUAGE sql IMMUTABLE
+  AS $$
+    SELECT CASE t WHEN 'Seq Scan' THEN 'TABLE ACCESS'
+                  WHEN 'Index Scan' THEN 'INDEX'
+                  WHEN 'Index Only Scan' THEN 'INDEX'
+                  WHEN 'Bitmap Index Scan' THEN 'BITMAP INDEX'
+                  WHEN 'Bitmap Heap Scan' THEN 'TABLE ACCESS'
+                  WHEN 'Tid Scan' THEN 'TABLE ACCESS'
+                  WHEN 'Nested Loop' THEN 'NESTED LOOPS'
+                  WHEN 'Hash Join' THEN 'HASH JOIN'
+                  WHEN 'Merge Join' THEN 'MERGE JOIN'
+                  WHEN 'Sort' THEN 'SORT'
+                  WHEN 'Incremental Sort' THEN 'SORT'
+                  WHEN 'Unique' THEN 'SORT'
+                  WHEN 'Aggregate' THEN CASE node->>'Strategy' WHEN 'Hashed' THEN 'HASH'
+                                                               ELSE 'SORT' END
+                  WHEN 'Limit' THEN 'COUNT'
+                  WHEN 'Append' THEN 'UNION-ALL'
+                  WHEN 'Subquery Scan' THEN 'VIEW'
+                  WHEN 'ModifyTable' THEN upper(node->>'Operation')
+                  ELSE upper(t) END,
+           CASE t WHEN 'Seq Scan' THEN 'FULL'
+                  WHEN 'Index Scan' THEN 'RANGE SCAN'
+                  WHEN 'Index Only Scan' THEN 'FAST FULL SCAN'
+                  WHEN 'Bitmap Index Scan' THEN 'RANGE SCAN'
+                  WHEN 'Bitmap Heap Scan' THEN 'BY INDEX ROWID'
+                  WHEN 'Tid Scan' THEN 'BY USER ROWID'
+                  WHEN 'Sort' THEN 'ORDER BY'
+                  WHEN 'Incremental Sort' THEN 'ORDER BY'
+                  WHEN 'Unique' THEN 'UNIQUE'
+                  WHEN 'Aggregate' THEN CASE node->>'Strategy' WHEN 'Plain' THEN 'AGGREGATE'
+                                                               ELSE 'GROUP BY' END
+                  WHEN 'Limit' THEN 'STOPKEY'
+                  ELSE CASE WHEN node->>'Join Type' IS NOT NULL AND node->>'Join Type' <> 'Inner'
+                            THEN upper(node->>'Join Type') END END,
+           CASE WHEN node ? 'Relation Name' OR node ? 'Index Name' THEN sys.oracle_name(node->>'Schema') END,
+           sys.oracle_name(coalesce(node->>'Index Name', node->>'Relation Name', node->>'Function Name',
+                                    CASE WHEN t = 'Subquery Scan' THEN node->>'Alias' END))
+      FROM (SELECT node->>'Node Type' AS t) n
+  $$;
+
+DROP PROCEDURE IF EXISTS sys.explain_plan(text, text, text);
+-- params: how many $n the statement has (its bind variables). Their plan is the generic one, good
+-- for any values, as Oracle's EXPLAIN PLAN gives it.
+CREATE OR REPLACE PROCEDURE sys.explain_plan(statement_id text, statement text,
+                                             into_table text DEFAULT NULL, params int DEFAULT 0)
+  LANGUAGE plpgsql
+  AS $$
+DECLARE
+  plan jsonb;
+  tbl regclass := coalesce(into_table, 'plan_table')::regclass;
+  kind text := upper(substring(statement FROM '^\s*\(*\s*([A-Za-z]+)'));
+  mode text := current_setting('plan_cache_mode');
+BEGIN
+  -- The user's own statement, explained with the user's rights: EXPLAIN without ANALYZE does not
+  -- run it.
+  IF params > 0 THEN
+    EXECUTE 'PREPARE torvane_explain AS ' || statement;
+    PERFORM set_config('plan_cache_mode', 'force_generic_plan', true);
+    BEGIN
+      EXECUTE 'EXPLAIN (FORMAT JSON, VERBOSE) EXECUTE torvane_explain('
+              || array_to_string(array_fill('NULL'::text, ARRAY[params]), ', ') || ')' INTO plan;
+    EXCEPTION WHEN OTHERS THEN
+      PERFORM set_config('plan_cache_mode', mode, true);
+      DEALLOCATE torvane_explain;
+      RAISE;
+    END;
+    PERFORM set_config('plan_cache_mode', mode, true);
+    DEALLOCATE torvane_explain;
+  ELSE
+    EXECUTE 'EXPLAIN (FORMAT JSON, VERBOSE) ' || statement INTO plan;
+  END IF;
+  IF kind NOT IN ('INSERT', 'UPDATE', 'DELETE', 'MERGE') THEN
+    kind := 'SELECT';
+  END IF;
+  EXECUTE format($f$
+    INSERT INTO %s (statement_id, "timestamp", operation, options, object_owner, object_name,
+                    optimizer, id, parent_id, position, cost, cardinality, bytes)
+    WITH RECURSIVE n (node, path, parent_path, pos) AS (
+      SELECT $1->0->'Plan', ARRAY[1], ARRAY[]::int[], 1
+      UNION ALL
+      SELECT c.value, n.path || c.ord::int, n.path, c.ord::int
+        FROM n, jsonb_array_elements(n.node->'Plans') WITH ORDINALITY c(value, ord)
+    ), numbered AS (
+      SELECT n.*, row_number() OVER (ORDER BY n.path) AS id FROM n
+    )
+    SELECT $2, localtimestamp(0), $3 || ' STATEMENT', NULL, NULL, NULL, 'ALL_ROWS', 0, NULL,
+           round((x.node->>'Total Cost')::numeric), round((x.node->>'Total Cost')::numeric),
+           (x.node->>'Plan Rows')::numeric,
+           (x.node->>'Plan Rows')::numeric * (x.node->>'Plan Width')::numeric
+      FROM numbered x WHERE x.id = 1
+    UNION ALL
+    SELECT $2, localtimestamp(0), left(o.operation, 30), left(o.options, 30),
+           left(o.object_owner, 30), left(o.object_name, 30), NULL, x.id, coalesce(p.id, 0),
+           x.pos, round((x.node->>'Total Cost')::numeric), (x.node->>'Plan Rows')::numeric,
+           (x.node->>'Plan Rows')::numeric * (x.node->>'Plan Width')::numeric
+      FROM numbered x
+      LEFT JOIN numbered p ON p.path = x.parent_path
+      CROSS JOIN LATERAL sys.torvane_plan_operation(x.node) o
+  $f$, tbl) USING plan, statement_id, kind;
+END $$;
+
+------------------------------------------------------------------------------------------------
+-- Synonyms are recorded for the dictionary; PostgreSQL does not resolve names through them.
+
+CREATE OR REPLACE FUNCTION sys.torvane_may_manage_synonym(owner text) RETURNS boolean
+  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+  AS $$
+    SELECT (SELECT rolsuper FROM pg_roles WHERE rolname = session_user)
+        OR pg_has_role(session_user, 'dba', 'MEMBER')
+        OR (owner <> 'PUBLIC' AND owner = sys.oracle_name(session_user))
+  $$;
+
+CREATE OR REPLACE PROCEDURE sys.torvane_create_synonym(owner text, synonym_name text,
+                                                       table_owner text, table_name text,
+                                                       db_link text, replace boolean DEFAULT false)
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+  AS $$
+BEGIN
+  IF NOT sys.torvane_may_manage_synonym(owner) THEN
+    RAISE EXCEPTION 'insufficient privileges to create the synonym %.%', owner, synonym_name
+      USING ERRCODE = '42501';
+  END IF;
+  IF replace THEN
+    INSERT INTO sys.torvane_synonyms AS s VALUES (owner, synonym_name, table_owner, table_name, db_link)
+    ON CONFLICT ON CONSTRAINT torvane_synonyms_pkey
+    DO UPDATE SET table_owner = excluded.table_owner, table_name = excluded.table_name,
+                  db_link = excluded.db_link;
+  ELSIF EXISTS (SELECT 1 FROM sys.torvane_synonyms s
+                 WHERE s.owner = torvane_create_synonym.owner
+                   AND s.synonym_name = torvane_create_synonym.synonym_name) THEN
+    RAISE EXCEPTION 'name % is already used by an existing synonym', synonym_name
+      USING ERRCODE = '42710';
+  ELSE
+    INSERT INTO sys.torvane_synonyms VALUES (owner, synonym_name, table_owner, table_name, db_link);
+  END IF;
+END $$;
+
+CREATE OR REPLACE PROCEDURE sys.torvane_drop_synonym(owner text, synonym_name text)
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+  AS $$
+BEGIN
+  IF NOT sys.torvane_may_manage_synonym(owner) THEN
+    RAISE EXCEPTION 'insufficient privileges to drop the synonym %.%', owner, synonym_name
+      USING ERRCODE = '42501';
+  END IF;
+  DELETE FROM sys.torvane_synonyms s
+   WHERE s.owner = torvane_drop_synonym.owner AND s.synonym_name = torvane_drop_synonym.synonym_name;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION '% synonym to be dropped does not exist: %',
+      CASE WHEN owner = 'PUBLIC' THEN 'public' ELSE 'private' END, synonym_name
+      USING ERRCODE = '42704';
+  END IF;
+END $$;
+
+------------------------------------------------------------------------------------------------
+-- AUDIT ... ON t BY ACCESS: a statement trigger on t writes one audit row per audited
+-- statement, as BY ACCESS does. PostgreSQL has no trigger on SELECT, so SELECT cannot be audited.
+
+CREATE OR REPLACE FUNCTION sys.torvane_audit_trigger() RETURNS trigger
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+  AS $$
+BEGIN
+  INSERT INTO sys.torvane_audit_trail (os_username, username, userhost, terminal, "timestamp",
+                                       owner, obj_name, action_name, sessionid, returncode)
+  VALUES (NULL, sys.oracle_name(session_user), coalesce(host(inet_client_addr()), 'localhost'),
+          current_setting('application_name'), localtimestamp(0), sys.oracle_name(TG_TABLE_SCHEMA),
+          sys.oracle_name(TG_TABLE_NAME), TG_OP, pg_backend_pid(), 0);
+  RETURN NULL;
+END $$;
+
+-- The audited actions of a table, from its audit trigger's type bits.
+CREATE OR REPLACE FUNCTION sys.torvane_audited_actions(tbl regclass) RETURNS text[]
+  LANGUAGE sql STABLE
+  AS $$
+    SELECT coalesce((SELECT array_remove(ARRAY[
+                       CASE WHEN t.tgtype & 4 <> 0 THEN 'INSERT' END,
+                       CASE WHEN t.tgtype & 16 <> 0 THEN 'UPDATE' END,
+                       CASE WHEN t.tgtype & 8 <> 0 THEN 'DELETE' END], NULL)
+                       FROM pg_trigger t WHERE t.tgrelid = tbl AND t.tgname = 'torvane_audit'),
+                    ARRAY[]::text[])
+  $$;
+
+CREATE OR REPLACE FUNCTION sys.torvane_audit_actions(actions text[]) RETURNS text[]
+  LANGUAGE plpgsql IMMUTABLE
+  AS $$
+DECLARE
+  out text[] := ARRAY[]::text[];
+  a text;
+BEGIN
+  FOREACH a IN ARRAY actions LOOP
+    a := upper(a);
+    IF a = 'ALL' THEN
+      out := out || ARRAY['INSERT', 'UPDATE', 'DELETE'];
+    ELSIF a IN ('INSERT', 'UPDATE', 'DELETE') THEN
+      out := out || a;
+    ELSE
+      RAISE EXCEPTION 'AUDIT % cannot be done: PostgreSQL audits INSERT, UPDATE and DELETE through '
+                      'triggers', a USING ERRCODE = '0A000';
+    END IF;
+  END LOOP;
+  RETURN out;
+END $$;
+
+-- Installs or removes the trigger for the given set of actions.
+CREATE OR REPLACE PROCEDURE sys.torvane_set_audit(tbl regclass, actions text[])
+  LANGUAGE plpgsql
+  AS $$
+DECLARE
+  events text[] := ARRAY(SELECT e FROM unnest(ARRAY['INSERT', 'UPDATE', 'DELETE']) e
+                          WHERE e = ANY (actions));
+BEGIN
+  IF cardinality(events) = 0 THEN
+    EXECUTE format('DROP TRIGGER IF EXISTS torvane_audit ON %s', tbl);
+  ELSE
+    EXECUTE format('CREATE OR REPLACE TRIGGER torvane_audit AFTER %s ON %s '
+                   'FOR EACH STATEMENT EXECUTE FUNCTION sys.torvane_audit_trigger()',
+                   array_to_string(events, ' OR '), tbl);
+  END IF;
+END $$;
+
+CREATE OR REPLACE PROCEDURE sys.torvane_audit(tbl text, actions text[])
+  LANGUAGE plpgsql
+  AS $$
+DECLARE
+  rel regclass := tbl::regclass;
+  wanted text[] := sys.torvane_audited_actions(rel) || sys.torvane_audit_actions(actions);
+BEGIN
+  CALL sys.torvane_set_audit(rel, wanted);
+END $$;
+
+CREATE OR REPLACE PROCEDURE sys.torvane_noaudit(tbl text, actions text[])
+  LANGUAGE plpgsql
+  AS $$
+DECLARE
+  rel regclass := tbl::regclass;
+  off text[] := sys.torvane_audit_actions(actions);
+  remaining text[] := ARRAY(SELECT a FROM unnest(sys.torvane_audited_actions(rel)) a
+                             WHERE a <> ALL (off));
+BEGIN
+  CALL sys.torvane_set_audit(rel, remaining);
+END $$;
+
+------------------------------------------------------------------------------------------------
+-- CREATE USER: a login role with a schema of its own name, its default and temporary
+-- tablespaces as role settings. The password arrives as a SCRAM verifier, never in clear.
+-- Creating the schema for another role needs more than CREATEROLE, hence security definer; the
+-- caller must be a superuser, have CREATEROLE, or hold the layer's DBA role.
+
+CREATE OR REPLACE PROCEDURE sys.torvane_create_user(name text, verifier text,
+                                                    default_tablespace text,
+                                                    temporary_tablespace text)
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+  AS $$
+DECLARE
+  ts text;
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = session_user
+                    AND (r.rolsuper OR r.rolcreaterole))
+     AND NOT pg_has_role(session_user, 'dba', 'MEMBER') THEN
+    RAISE EXCEPTION 'insufficient privileges to create a user' USING ERRCODE = '42501';
+  END IF;
+  IF verifier IS NOT NULL AND verifier NOT LIKE 'SCRAM-SHA-256$%' THEN
+    RAISE EXCEPTION 'the password must arrive encrypted' USING ERRCODE = '28P01';
+  END IF;
+  FOREACH ts IN ARRAY ARRAY[default_tablespace, temporary_tablespace] LOOP
+    IF ts IS NOT NULL AND NOT EXISTS (SELECT 1 FROM pg_tablespace WHERE spcname = ts) THEN
+      RAISE EXCEPTION 'tablespace % does not exist', ts USING ERRCODE = '42704';
+    END IF;
+  END LOOP;
+  EXECUTE format('CREATE ROLE %I LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE PASSWORD %L', name,
+                 verifier);
+  EXECUTE format('CREATE SCHEMA %I AUTHORIZATION %I', name, name);
+  IF default_tablespace IS NOT NULL THEN
+    EXECUTE format('ALTER ROLE %I SET default_tablespace = %L', name, default_tablespace);
+  END IF;
+  IF temporary_tablespace IS NOT NULL THEN
+    EXECUTE format('ALTER ROLE %I SET temp_tablespaces = %L', name, temporary_tablespace);
+  END IF;
+END $$;
+REVOKE ALL ON PROCEDURE sys.torvane_create_user(text, text, text, text) FROM PUBLIC;
+GRANT EXECUTE ON PROCEDURE sys.torvane_create_user(text, text, text, text) TO PUBLIC;

@@ -1,0 +1,387 @@
+// The dictionary layer's own promises: who sees what, the catalogue shapes that such layers
+// get wrong, source that makes its object again, live sessions and statements, and the
+// installer.
+#include "dictionaryinstall.h"
+#include "dictionarytestutil.h"
+#include "eoracleerror.h"
+#include "qtprinters.h"
+#include "testdb.h"
+#include "toraclequery.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList column0(const QueryResult &r)
+{
+    QStringList out;
+    for (const QStringList &row : r.rows)
+        out << row.value(0);
+    return out;
+}
+
+QueryResult q(const char *user, const QString &sql)
+{
+    return runQuery(QString::fromUtf8(user), {sql});
+}
+
+// Objects in a schema of their own, FAULTS (owned by scott), each made to trip a known fault
+// of dictionary layers.
+class DictionaryFaults : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ensureBrokenProcedure();
+        psqlAdmin(QStringLiteral(R"(
+drop schema if exists faults cascade;
+create schema faults authorization scott;
+set role scott;
+set search_path = faults, oracle, public, pg_catalog;
+create table parent (a numeric(5), b varchar2(10));
+create table child (c date) inherits (parent);
+create table two_idx (a numeric primary key, b numeric constraint two_idx_b_uk unique, c numeric);
+create index two_idx_c on two_idx (c);
+create index two_idx_bc on two_idx (b, c);
+alter table two_idx add constraint two_idx_c_ck check (c > 0) not valid;
+create table neg (x numeric(5,-2), y numeric(3,5));
+create domain amount as numeric(9,2);
+create domain short_name as varchar2(30);
+create table typed (m amount, n short_name, r bytea, l text, big bigint, f float8,
+                    ts timestamp, tz timestamptz(3), c char(3), u uuid);
+create function f(x numeric) returns numeric language sql as 'select x';
+create function f(x text) returns text language sql as $$
+select x
+$$;
+create table dup (k numeric);
+create unique index dup_k on dup (k);
+create table gone (g bytea);
+reset role;
+insert into sys.torvane_declared_types
+  values ('faults.typed'::regclass, 3, 'RAW(16)'), ('faults.typed'::regclass, 4, 'LONG'),
+         ('faults.gone'::regclass, 1, 'LONG RAW');
+drop table faults.gone;
+-- The state a failed CREATE UNIQUE INDEX CONCURRENTLY leaves behind.
+update pg_index set indisvalid = false where indexrelid = 'faults.dup_k'::regclass;
+)"));
+    }
+};
+
+} // namespace
+
+TEST(DictionaryVisibility, AllViewsShowWhatTheUserMayUseAndFollowGrants)
+{
+    // HR holds SELECT on SCOTT.EMP only.
+    const QString scottTables =
+        QStringLiteral("select table_name from all_tables where owner = 'SCOTT' order by 1");
+    EXPECT_EQ(column0(q("HR", scottTables)), QStringList{QStringLiteral("EMP")});
+    EXPECT_EQ(q("HR", QStringLiteral("select count(*) from all_tab_columns where owner = 'SCOTT' "
+                                     "and table_name = 'DEPT'")).row(0),
+              QStringLiteral("0"));
+    EXPECT_EQ(q("HR", QStringLiteral("select count(*) from all_tab_columns where owner = 'SCOTT' "
+                                     "and table_name = 'EMP'")).row(0),
+              QStringLiteral("8"));
+    // Grants made on SCOTT's objects are SCOTT's to list, not HR's.
+    EXPECT_EQ(q("HR", QStringLiteral("select * from all_tab_privs_made where owner = 'SCOTT'")).rows.size(), 0);
+
+    psqlAdmin(QStringLiteral("grant select on scott.salgrade to hr"));
+    EXPECT_EQ(column0(q("HR", scottTables)), (QStringList{"EMP", "SALGRADE"}));
+    EXPECT_EQ(column0(q("HR", QStringLiteral("select object_name from all_objects where owner = "
+                                             "'SCOTT' and object_type = 'TABLE' order by 1"))),
+              (QStringList{"EMP", "SALGRADE"}));
+    psqlAdmin(QStringLiteral("revoke select on scott.salgrade from hr"));
+    EXPECT_EQ(column0(q("HR", scottTables)), QStringList{QStringLiteral("EMP")});
+}
+
+TEST(DictionaryVisibility, DbaAndPerformanceViewsNeedTheDbaRole)
+{
+    for (const char *view : {"dba_users", "dba_tables", "dba_audit_trail", "v$session", "v$sqlarea",
+                             "x$bh", "sys.sysfiles"}) {
+        const QString sql = QStringLiteral("select count(*) from %1").arg(QLatin1String(view));
+        EXPECT_TRUE(q("HR", sql).error.contains(QLatin1String("permission denied"))) << view;
+        EXPECT_EQ(q("SYSTEM", sql).error, QString()) << view;
+    }
+    psqlAdmin(QStringLiteral("grant dba to hr"));
+    EXPECT_EQ(q("HR", QStringLiteral("select count(*) from dba_users where username = 'HR'")).row(0),
+              QStringLiteral("1"));
+    psqlAdmin(QStringLiteral("revoke dba from hr"));
+    EXPECT_FALSE(q("HR", QStringLiteral("select count(*) from dba_users")).error.isEmpty());
+}
+
+TEST_F(DictionaryFaults, InheritanceIndexesAndNamesInTwoSchemasDoNotDuplicateRows)
+{
+    EXPECT_EQ(column0(q("SCOTT", QStringLiteral("select column_name from all_tab_columns where "
+                                                "owner = 'FAULTS' and table_name = 'PARENT'"))),
+              (QStringList{"A", "B"}));
+    EXPECT_EQ(column0(q("SCOTT", QStringLiteral("select column_name from all_tab_columns where "
+                                                "owner = 'FAULTS' and table_name = 'CHILD'"))),
+              (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(column0(q("SCOTT", QStringLiteral("select column_name from all_tab_columns where "
+                                                "owner = 'FAULTS' and table_name = 'TWO_IDX'"))),
+              (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(column0(q("SCOTT", QStringLiteral("select column_name from all_ind_columns where "
+                                                "index_owner = 'FAULTS' and index_name = 'TWO_IDX_BC' "
+                                                "order by column_position"))),
+              (QStringList{"B", "C"}));
+    // Every listing view: no row twice, whatever the joins behind it.
+    const struct
+    {
+        const char *view;
+        const char *key;
+    } keys[] = {
+        {"all_objects", "owner, object_name, object_type, object_id"},
+        {"all_tables", "owner, table_name"},
+        {"all_tab_columns", "owner, table_name, column_name"},
+        {"all_tab_comments", "owner, table_name"},
+        {"all_constraints", "owner, table_name, constraint_name"},
+        {"all_cons_columns", "owner, table_name, constraint_name, column_name"},
+        {"all_indexes", "owner, index_name"},
+        {"all_ind_columns", "index_owner, index_name, column_position"},
+        {"all_triggers", "owner, table_name, trigger_name"},
+        {"all_source", "owner, type, name, line"},
+        {"all_sequences", "sequence_owner, sequence_name"},
+        {"all_views", "owner, view_name"},
+        {"all_dependencies", "owner, name, type, referenced_owner, referenced_name, referenced_type"},
+    };
+    for (const auto &k : keys) {
+        const QString owner = QLatin1String(k.view) == QLatin1String("all_sequences")
+                                  ? QStringLiteral("sequence_owner")
+                                  : QLatin1String(k.view) == QLatin1String("all_ind_columns")
+                                        ? QStringLiteral("index_owner")
+                                        : QStringLiteral("owner");
+        const QueryResult r = q("SCOTT", QStringLiteral("select %1, count(*) from %2 where %3 in "
+                                                        "('SCOTT', 'HR', 'FAULTS') group by %1 "
+                                                        "having count(*) > 1")
+                                             .arg(QLatin1String(k.key), QLatin1String(k.view), owner));
+        EXPECT_EQ(r.error, QString()) << k.view;
+        EXPECT_EQ(r.joinedRows(), QStringList()) << k.view;
+    }
+    const QueryResult cons = q("SCOTT", QStringLiteral("select constraint_name, constraint_type, "
+                                                       "validated from all_constraints where owner "
+                                                       "= 'FAULTS' and table_name = 'TWO_IDX' order by 1"));
+    EXPECT_EQ(cons.joinedRows(), (QStringList{"TWO_IDX_B_UK|U|VALIDATED", "TWO_IDX_C_CK|C|NOT VALIDATED",
+                                              "TWO_IDX_PKEY|P|VALIDATED"}));
+}
+
+TEST_F(DictionaryFaults, SourceLinesAreNumberedFromOneWithoutGaps)
+{
+    // F has two overloads; they are numbered on from one another.
+    const QueryResult r = q("SCOTT", QStringLiteral(
+        "select owner, name, type, count(*), count(line), count(distinct line), min(line), max(line) "
+        "from all_source where owner in ('SCOTT', 'FAULTS') group by owner, name, type order by 1, 2, 3"));
+    ASSERT_EQ(r.error, QString());
+    ASSERT_GE(r.rows.size(), 6);
+    bool sawOverloads = false;
+    for (const QStringList &row : r.rows) {
+        EXPECT_EQ(row[3], row[4]) << row.join(u'|').toStdString() << ": a NULL line";
+        EXPECT_EQ(row[3], row[5]) << row.join(u'|').toStdString() << ": a line twice";
+        EXPECT_EQ(row[6], QStringLiteral("1")) << row.join(u'|').toStdString();
+        EXPECT_EQ(row[7], row[3]) << row.join(u'|').toStdString() << ": a gap";
+        sawOverloads |= row[1] == u"F";
+    }
+    EXPECT_TRUE(sawOverloads);
+}
+
+TEST_F(DictionaryFaults, TypesMapAsOracleDescribesTheEquivalentColumn)
+{
+    const QueryResult r = q("SCOTT", QStringLiteral(
+        "select column_name, data_type, data_length, data_precision, data_scale, data_type_owner "
+        "from all_tab_columns where owner = 'FAULTS' and table_name in ('NEG', 'TYPED') order by table_name, column_id"));
+    EXPECT_EQ(r.joinedRows(), (QStringList{
+                                  "X|NUMBER|22|5|-2|",  // negative scale
+                                  "Y|NUMBER|22|3|5|",
+                                  "M|NUMBER|22|9|2|",   // behind a domain
+                                  "N|VARCHAR2|30|||",
+                                  "R|RAW|16|||",        // declared RAW(16), stored as bytea
+                                  "L|LONG|0|||",        // declared LONG, stored as text
+                                  "BIG|NUMBER|22|19|0|",
+                                  "F|FLOAT|22|126||",
+                                  "TS|TIMESTAMP(6)|11||6|",
+                                  "TZ|TIMESTAMP(3) WITH TIME ZONE|13||3|",
+                                  "C|CHAR|3|||",
+                                  "U|UUID|16|||",
+                              }));
+}
+
+TEST_F(DictionaryFaults, StatusComesFromRealSignals)
+{
+    const struct
+    {
+        const char *sql;
+        const char *status;
+    } cases[] = {
+        {"select status from all_indexes where owner = 'FAULTS' and index_name = 'DUP_K'", "UNUSABLE"},
+        {"select status from all_objects where owner = 'FAULTS' and object_name = 'DUP_K'", "INVALID"},
+        {"select status from all_objects where owner = 'FAULTS' and object_name = 'TWO_IDX_C'", "VALID"},
+        {"select status from all_objects where owner = 'SCOTT' and object_name = 'BROKEN_PROC'", "INVALID"},
+        {"select status from all_objects where owner = 'SCOTT' and object_name = 'RAISE_SALARY'", "VALID"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(q("SCOTT", QString::fromUtf8(c.sql)).joinedRows(), QStringList{QString::fromUtf8(c.status)})
+            << c.sql;
+}
+
+// What the browser and the export write from ALL_SOURCE, ALL_TRIGGERS and ALL_VIEWS runs again.
+TEST(DictionarySource, CreateOrReplaceAndTheStoredLinesMakeTheObjectAgain)
+{
+    auto sourceOf = [](const char *name, const char *type) {
+        QueryResult r = runQuery(QStringLiteral("SCOTT"),
+                                 {QStringLiteral("select text from all_source"), QStringLiteral("where owner = 'SCOTT'"),
+                                  QStringLiteral("and name = '%1'").arg(QLatin1String(name)),
+                                  QStringLiteral("and type = '%1'").arg(QLatin1String(type)),
+                                  QStringLiteral("order by line")});
+        QStringList lines{QStringLiteral("CREATE OR REPLACE ")};
+        for (QString t : column0(r)) {
+            if (t.endsWith(u'\n'))
+                t.chop(2);
+            lines << t;
+        }
+        return lines;
+    };
+    for (const auto &[name, type] : {std::pair{"GET_SALARY", "FUNCTION"}, {"RAISE_SALARY", "PROCEDURE"},
+                                     {"EMP_RAISE_TRG", "TRIGGER"}}) {
+        const QStringList statement = sourceOf(name, type);
+        ASSERT_GT(statement.size(), 1) << name;
+        const QueryResult r = runQuery(QStringLiteral("SCOTT"), statement);
+        EXPECT_EQ(r.error, QString()) << statement.join(u'\n').toStdString();
+        EXPECT_EQ(sourceOf(name, type), statement) << name;
+    }
+    // A trigger made again is enabled, on Oracle too; the sample's stays disabled.
+    psqlAdmin(QStringLiteral("alter table scott.emp disable trigger emp_raise_trg"));
+
+    const QueryResult view = runQuery(QStringLiteral("SCOTT"),
+                                      {QStringLiteral("SELECT * FROM ALL_VIEWS"), QStringLiteral("WHERE OWNER = 'SCOTT'"),
+                                       QStringLiteral("AND VIEW_NAME = 'EMP_DEPT'")});
+    ASSERT_EQ(view.rows.size(), 1);
+    const QueryResult again = runQuery(QStringLiteral("SCOTT"),
+                                       {QStringLiteral("CREATE OR REPLACE VIEW EMP_DEPT"), QStringLiteral("AS"),
+                                        view.rows[0][3]});
+    EXPECT_EQ(again.error, QString());
+}
+
+TEST(DictionarySessions, VSessionShowsEverySessionWithSidAndSerial)
+{
+    const QString scottPid = q("SCOTT", QStringLiteral("select pg_backend_pid()")).row(0);
+    const QString ownPid = q("SYSTEM", QStringLiteral("select pg_backend_pid()")).row(0);
+    const QueryResult r = runQuery(QStringLiteral("SYSTEM"),
+                                   {QStringLiteral("SELECT * FROM V$SESSION"), QStringLiteral("WHERE USERNAME IS NOT NULL")});
+    ASSERT_EQ(r.error, QString());
+    auto rowOf = [&](const QString &sid) {
+        const qsizetype c = r.columns.indexOf(QStringLiteral("SID"));
+        for (const QStringList &row : r.rows)
+            if (row.value(c) == sid)
+                return row;
+        return QStringList();
+    };
+    auto at = [&](const QStringList &row, const char *column) {
+        return row.value(r.columns.indexOf(QLatin1String(column)));
+    };
+    const QStringList scott = rowOf(scottPid), own = rowOf(ownPid);
+    ASSERT_FALSE(scott.isEmpty()) << "no row for SCOTT's session " << scottPid.toStdString();
+    ASSERT_FALSE(own.isEmpty());
+    EXPECT_EQ(at(scott, "USERNAME"), QStringLiteral("SCOTT"));
+    EXPECT_EQ(at(scott, "STATUS"), QStringLiteral("INACTIVE"));
+    EXPECT_EQ(at(scott, "TYPE"), QStringLiteral("USER"));
+    EXPECT_EQ(at(scott, "SERIAL#"),
+              psqlAdmin(QStringLiteral("select sys.session_serial(backend_start) from "
+                                       "pg_stat_activity where pid = %1").arg(scottPid)));
+    EXPECT_EQ(at(own, "USERNAME"), QStringLiteral("SYSTEM"));
+    EXPECT_EQ(at(own, "STATUS"), QStringLiteral("ACTIVE"));
+    EXPECT_EQ(at(own, "COMMAND"), QStringLiteral("3"));
+    // Background processes have no user, as on Oracle.
+    EXPECT_EQ(q("SYSTEM", QStringLiteral("select count(*) from v$session where type = 'BACKGROUND' "
+                                         "and username is not null")).row(0),
+              QStringLiteral("0"));
+}
+
+TEST(DictionarySessions, AStatementAppearsInTheSqlAreaOfItsUser)
+{
+    ASSERT_EQ(q("SCOTT", QStringLiteral("select count(*) torvane_sqlarea_probe from emp")).error, QString());
+    const QueryResult r = runQuery(
+        QStringLiteral("SYSTEM"),
+        {QStringLiteral("select v.* from v$sqlarea v"),
+         QStringLiteral(", dba_users u where v.parsing_user_id = u.user_id and u.username = 'SCOTT'"),
+         QStringLiteral("order by v.EXECUTIONS desc")});
+    ASSERT_EQ(r.error, QString());
+    const qsizetype text = r.columns.indexOf(QStringLiteral("SQL_TEXT"));
+    const qsizetype executions = r.columns.indexOf(QStringLiteral("EXECUTIONS"));
+    const qsizetype gets = r.columns.indexOf(QStringLiteral("BUFFER_GETS"));
+    bool found = false;
+    for (const QStringList &row : r.rows) {
+        if (!row.value(text).contains(QLatin1String("torvane_sqlarea_probe")))
+            continue;
+        found = true;
+        EXPECT_GE(row.value(executions).toLongLong(), 1);
+        EXPECT_GE(row.value(gets).toLongLong(), 1);
+    }
+    EXPECT_TRUE(found) << "the probe is not in SCOTT's part of V$SQLAREA";
+}
+
+namespace {
+
+QString testPort()
+{
+    QFile f(testDbDir() + QStringLiteral("/port"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
+}
+
+std::unique_ptr<TOracleSession> logOnTo(const QString &database, const QString &user)
+{
+    auto s = std::make_unique<TOracleSession>();
+    s->setLogonUsername(user);
+    s->setLogonPassword(testPassword(user));
+    s->setLogonDatabase(QStringLiteral("postgresql://127.0.0.1:%1/%2").arg(testPort(), database));
+    s->logOn();
+    return s;
+}
+
+QString value(TOracleSession &s, const QString &sql)
+{
+    TOracleQuery query(&s);
+    query.sql() << sql;
+    query.execute();
+    return query.eof() ? QStringLiteral("<no row>") : query.field(0);
+}
+
+} // namespace
+
+TEST(DictionaryInstall, InstallsIntoADatabaseWithoutTheLayerAndAgainInPlace)
+{
+    psqlAdmin(QStringLiteral("drop database if exists torvane_dict_install"));
+    psqlAdmin(QStringLiteral("create database torvane_dict_install"));
+
+    // Without the layer a logon works; the dictionary is simply not there.
+    auto scott = logOnTo(QStringLiteral("torvane_dict_install"), QStringLiteral("SCOTT"));
+    try {
+        value(*scott, QStringLiteral("select count(*) from all_users"));
+        FAIL() << "ALL_USERS without the layer";
+    } catch (const EOracleError &e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("all_users"))) << e.message().toStdString();
+    }
+    // Only a superuser installs.
+    try {
+        installDictionary(*scott);
+        FAIL() << "SCOTT installed the layer";
+    } catch (const EOracleError &e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("superuser"))) << e.message().toStdString();
+    }
+
+    auto admin = logOnTo(QStringLiteral("torvane_dict_install"), QStringLiteral("postgres"));
+    ASSERT_NO_THROW(installDictionary(*admin));
+    ASSERT_NO_THROW(installDictionary(*admin)); // again: an upgrade in place changes nothing
+    EXPECT_EQ(value(*admin, QStringLiteral("select count(*) from sys.torvane_layer_version")),
+              QStringLiteral("1"));
+    EXPECT_EQ(value(*admin, QStringLiteral("select count(*) from sys.dictionary where table_name "
+                                           "in ('ALL_OBJECTS', 'DBA_USERS', 'V$SESSION')")),
+              QStringLiteral("3"));
+
+    // A new logon finds the layer through its search path.
+    auto again = logOnTo(QStringLiteral("torvane_dict_install"), QStringLiteral("SCOTT"));
+    EXPECT_EQ(value(*again, QStringLiteral("select count(*) from dictionary where table_name = 'ALL_USERS'")),
+              QStringLiteral("1"));
+    scott.reset();
+    again.reset();
+    admin.reset();
+    psqlAdmin(QStringLiteral("drop database torvane_dict_install"));
+}
