@@ -1,4 +1,7 @@
 #include "batch.h"
+#include "dictionaryinstall.h"
+#include "eoracleerror.h"
+#include "toraclesession.h"
 #include "startup.h"
 #include "tappcontext.h"
 #include "tmainform.h"
@@ -13,8 +16,29 @@ int usage(const TCommandLine &cl)
     for (const QString &e : cl.errors)
         std::fprintf(stderr, "%s\n", qPrintable(e));
     std::fprintf(stderr, "usage: torvane [USER [PASSWORD [DATABASE]]]\n"
-                         "       torvane --batch FILE USER PASSWORD DATABASE\n");
+                         "       torvane --batch FILE USER PASSWORD DATABASE\n"
+                         "       torvane --install-dictionary[=DATABASE] SUPERUSER PASSWORD [DATABASE]\n");
     return 2;
+}
+
+// Installs or upgrades the dictionary layer in a PostgreSQL database, as a superuser.
+int installDictionaryCommand(const TCommandLine &cl)
+{
+    TOracleSession session;
+    session.setLogonUsername(cl.user);
+    session.setLogonPassword(cl.password);
+    const QString database = cl.value(QStringLiteral("--install-dictionary"));
+    session.setLogonDatabase(database.isEmpty() ? cl.database : database);
+    try {
+        session.logOn();
+        installDictionary(session);
+        session.logOff();
+    } catch (const EOracleError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    std::printf("The dictionary layer is installed in %s.\n", qPrintable(session.logonDatabase()));
+    return 0;
 }
 } // namespace
 
@@ -27,6 +51,10 @@ int main(int argc, char *argv[])
     if (!cl.errors.isEmpty())
         return usage(cl);
 
+    if (cl.has(QStringLiteral("--install-dictionary"))) {
+        QCoreApplication app(argc, argv);
+        return installDictionaryCommand(cl);
+    }
     if (cl.has(QStringLiteral("--batch"))) {
         // No window, so no display is needed.
         QCoreApplication app(argc, argv);

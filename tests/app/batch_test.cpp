@@ -78,3 +78,19 @@ TEST(Batch, LogonAndFileFailuresAreReported)
     EXPECT_EQ(p.exitCode(), 2);
     EXPECT_TRUE(p.readAllStandardError().contains("/nonexistent/x.sql"));
 }
+
+TEST(InstallDictionary, NeedsASuperuserAndSaysWhy)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TORVANE_PASSWORD"), testPassword(QStringLiteral("scott")));
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("TORVANE_BINARY_DIR") + QStringLiteral("/torvane"),
+            {QStringLiteral("--install-dictionary=") + testService(), QStringLiteral("SCOTT")});
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_TRUE(err.contains(QStringLiteral("superuser"), Qt::CaseInsensitive) ||
+                err.contains(QStringLiteral("permission"), Qt::CaseInsensitive)) << err.toStdString();
+}
