@@ -81,6 +81,15 @@ public:
     // Returns the status: 0 when a line was returned.
     virtual int dbmsOutputGetLine(QString &line) = 0;
     virtual void setClientInfo(const QString &info) = 0;
+    // When on, each statement also collects the lines DBMS_OUTPUT holds, in the same round trip
+    // where the server allows; takeServerOutput hands them over. Drivers that cannot leave it
+    // off, and callers then read get_line themselves.
+    virtual bool setCollectServerOutput(bool on)
+    {
+        Q_UNUSED(on)
+        return false;
+    }
+    virtual QStringList takeServerOutput() { return {}; }
 };
 
 // Runs one statement and returns its first row as raw texts (null QByteArray for NULL).

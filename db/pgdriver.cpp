@@ -19,6 +19,44 @@ using PgResult = std::unique_ptr<PGresult, PgResultDeleter>;
 
 const char kSavepoint[] = "SAVEPOINT torvane_stmt";
 const char kRelease[] = "RELEASE SAVEPOINT torvane_stmt";
+// orafce's DBMS_OUTPUT.GET_LINES: the lines as one array, and how many there were. The plain
+// form plans in a fraction of the time an unnest would take, which counts once per statement.
+const int kGetLinesMax = 10000;
+const char kGetLines[] = "SELECT lines, numlines FROM dbms_output.get_lines(10000)";
+
+// The elements of an array in PostgreSQL's text form ({a,"b c",NULL}); NULL as empty text.
+QStringList arrayElements(const char *text, int length)
+{
+    QStringList out;
+    if (length < 2 || text[0] != '{')
+        return out;
+    QByteArray item;
+    bool quoted = false, wasQuoted = false, any = false;
+    for (int i = 1; i < length; ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '\\' && i + 1 < length)
+                item += text[++i];
+            else if (c == '"')
+                quoted = false;
+            else
+                item += c;
+            continue;
+        }
+        if (c == '"') {
+            quoted = wasQuoted = any = true;
+        } else if (c == ',' || c == '}') {
+            if (any || c == ',')
+                out << ((!wasQuoted && item == "NULL") ? QString() : QString::fromUtf8(item));
+            item.clear();
+            wasQuoted = any = false;
+        } else {
+            item += c;
+            any = true;
+        }
+    }
+    return out;
+}
 const char kRollbackTo[] = "ROLLBACK TO SAVEPOINT torvane_stmt; RELEASE SAVEPOINT torvane_stmt";
 
 // The error text of a failed result: severity and message, with the server's detail and hint.
@@ -216,6 +254,21 @@ public:
         line = QString::fromUtf8(row.value(0));
         return row.size() < 2 ? 1 : row[1].toInt();
     }
+    bool setCollectServerOutput(bool on) override
+    {
+        m_collectOutput = false;
+        if (!on)
+            return true;
+        // Only where orafce's DBMS_OUTPUT is there.
+        auto row = firstRowOf(*this, QStringLiteral(
+            "select to_regprocedure('dbms_output.get_lines(integer)') is not null"));
+        m_collectOutput = row.value(0) == "t";
+        return m_collectOutput;
+    }
+    QStringList takeServerOutput() override { return std::exchange(m_output, {}); }
+    // Reads what DBMS_OUTPUT holds now, in a round trip of its own.
+    void collectOutput();
+
     // V$SESSION shows the application name as the client information.
     void setClientInfo(const QString &info) override
     {
@@ -259,8 +312,13 @@ public:
     }
 
 private:
+    // Adds the lines of a GET_LINES answer; true when more may be waiting.
+    bool appendOutput(const PGresult *r);
+
     std::shared_ptr<PgLink> m_link;
     int m_cursorSeq = 0;
+    bool m_collectOutput = false;
+    QStringList m_output;
     PgCursor *m_pending = nullptr;
 };
 
@@ -453,6 +511,40 @@ std::vector<PgResult> PgConnection::readResults(size_t count)
     return results;
 }
 
+bool PgConnection::appendOutput(const PGresult *r)
+{
+    if (!r || PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) == 0)
+        return false;
+    const int n = QByteArray(PQgetvalue(r, 0, 1)).toInt();
+    if (n > 0)
+        m_output << arrayElements(PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0)).mid(0, n);
+    // A full batch means more lines may wait.
+    return n >= kGetLinesMax;
+}
+
+void PgConnection::collectOutput()
+{
+    if (!m_collectOutput || !m_link->conn || PQstatus(m_link->conn) != CONNECTION_OK)
+        return;
+    std::vector<PgCommand> cmds;
+    const bool inTx = inTransaction();
+    if (inTx)
+        cmds.push_back({kSavepoint, {}, {}});
+    cmds.push_back({kGetLines, {}, {}});
+    if (inTx)
+        cmds.push_back({kRelease, {}, {}});
+    auto res = pipeline(cmds);
+    PGresult *r = res[inTx ? 1 : 0].get();
+    if (r && PQresultStatus(r) == PGRES_FATAL_ERROR) {
+        m_collectOutput = false;
+        if (inTx)
+            undoStatement();
+        return;
+    }
+    if (appendOutput(r))
+        collectOutput();
+}
+
 void PgConnection::undoStatement()
 {
     if (m_link->conn && PQtransactionStatus(m_link->conn) == PQTRANS_INERROR)
@@ -516,6 +608,7 @@ DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBi
         if (!r)
             raiseConnection();
         ExecStatusType s = PQresultStatus(r);
+        collectOutput();
         if (s == PGRES_FATAL_ERROR)
             raise(r);
         out.rowsProcessed = QByteArray(PQcmdTuples(r)).toLongLong();
@@ -550,19 +643,29 @@ DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBi
         } else {
             cmds.push_back(std::move(stmt));
         }
+        // The server's output rides along in the same round trip, inside the statement's
+        // savepoint: GET_LINES was found at the start, so it does not fail on its own.
+        const size_t outputIndex = cmds.size();
+        if (m_collectOutput)
+            cmds.push_back({kGetLines, {}, {}});
         cmds.push_back({kRelease, {}, {}});
 
         res = pipeline(cmds);
         auto failed = std::find_if(res.begin(), res.end(), [](const PgResult &r) {
             return r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR;
         });
-        if (failed == res.end())
+        if (failed == res.end()) {
+            if (m_collectOutput && appendOutput(res[outputIndex].get()))
+                collectOutput();
             break;
+        }
         PgResult error = std::move(*failed);
         if (PQstatus(m_link->conn) == CONNECTION_BAD)
             raise(error.get());
         try {
             undoStatement();
+            // Lines printed before the failure survive its undoing, as on Oracle.
+            collectOutput();
         } catch (const EOracleError &) {
             // The statement's own error is the one to report.
         }

@@ -131,6 +131,16 @@ int TOracleSession::dbmsOutputGetLine(QString &line)
     return connection().dbmsOutputGetLine(line);
 }
 
+bool TOracleSession::setCollectServerOutput(bool on)
+{
+    return connection().setCollectServerOutput(on);
+}
+
+QStringList TOracleSession::takeServerOutput()
+{
+    return m_conn ? m_conn->takeServerOutput() : QStringList();
+}
+
 void TOracleSession::setClientInfo(const QString &info)
 {
     connection().setClientInfo(info);

@@ -44,6 +44,10 @@ public:
     // Returns the status: 0 when a line was returned.
     int dbmsOutputGetLine(QString &line);
     void setClientInfo(const QString &info);
+    // Collects the DBMS_OUTPUT lines with every statement, where the driver can; false when it
+    // cannot (then read them with dbmsOutputGetLine).
+    bool setCollectServerOutput(bool on);
+    QStringList takeServerOutput();
 
     QStringList databaseAliases() const;
 

@@ -25,6 +25,21 @@ int CountStatements(const QStringList &script)
     return n == 0 ? 1 : n;
 }
 
+QList<QStringList> SplitStatements(const QStringList &script)
+{
+    QList<QStringList> out(CountStatements(script));
+    int index = 0;
+    for (const QString &line : script) {
+        if (isSeparator(line)) {
+            ++index;
+            continue;
+        }
+        if (index < out.size())
+            out[index] << line;
+    }
+    return out;
+}
+
 QStringList ExtractStatement(const QStringList &script, int k)
 {
     int separatorsSeen = 0;
@@ -69,6 +84,13 @@ TScriptRunner::TScriptRunner(TAppContext *context, TOracleDataSet *query, TScrip
 {
 }
 
+void TScriptRunner::setCollectServerOutput(bool on)
+{
+    m_collectOutput = on;
+    TOracleSession *s = m_context->OracleSession1();
+    m_driverCollects = s->connected() && s->setCollectServerOutput(on) && on;
+}
+
 bool TScriptRunner::ExecuteScript(const QStringList &editorLines, QStringList *appendLines)
 {
     if (editorLines.isEmpty())
@@ -89,9 +111,10 @@ bool TScriptRunner::ExecuteScript(const QStringList &editorLines, QStringList *a
         if (appendLines)
             *appendLines = script;
     }
-    const int n = CountStatements(script);
-    for (int k = 1; k <= n; ++k) {
-        const QStringList statement = ExtractStatement(script, k);
+    // One pass over the script, not one per statement: a long script stays linear.
+    const QList<QStringList> statements = SplitStatements(script);
+    for (int k = 1; k <= statements.size(); ++k) {
+        const QStringList &statement = statements[k - 1];
         if (statement.isEmpty())
             throw std::runtime_error(
                 QStringLiteral("Statement %1 of the script is empty: two separator lines in a "
@@ -194,13 +217,15 @@ void TScriptRunner::readServerOutput()
     TOracleSession *s = m_context->OracleSession1();
     if (!s->connected())
         return;
-    QStringList lines;
-    try {
-        QString line;
-        while (s->dbmsOutputGetLine(line) == 0)
-            lines << line;
-    } catch (const EOracleError &) {
-        return;
+    QStringList lines = s->takeServerOutput();
+    if (!m_driverCollects) {
+        try {
+            QString line;
+            while (s->dbmsOutputGetLine(line) == 0)
+                lines << line;
+        } catch (const EOracleError &) {
+            return;
+        }
     }
     if (!lines.isEmpty())
         m_output->serverOutput(lines);

@@ -27,6 +27,8 @@ public:
 // A statement ends at a separator line, a line whose first character is "/".
 int CountStatements(const QStringList &script);
 QStringList ExtractStatement(const QStringList &script, int k);
+// Every statement of the script, as ExtractStatement gives them for k = 1 .. CountStatements.
+QList<QStringList> SplitStatements(const QStringList &script);
 // The name of the object a statement creates, or empty text; at most 255 characters.
 QString FindCreatedObjectName(const QStringList &statement);
 
@@ -44,7 +46,7 @@ public:
     bool ExecuteStatement(const QStringList &statement);
 
     // When on, DBMS_OUTPUT lines are read after each statement and handed to the output.
-    void setCollectServerOutput(bool on) { m_collectOutput = on; }
+    void setCollectServerOutput(bool on);
 
 private:
     void lookUpCompileError(const QStringList &statement);
@@ -54,4 +56,5 @@ private:
     TOracleDataSet *m_query;
     TScriptOutput *m_output;
     bool m_collectOutput = false;
+    bool m_driverCollects = false;
 };

@@ -83,6 +83,10 @@ TEST(ScriptSplitting, SeparatorLinesEndStatements)
         EXPECT_EQ(CountStatements(script), c.count) << c.script;
         EXPECT_EQ(ExtractStatement(script, 1), c.first) << c.script;
         EXPECT_EQ(ExtractStatement(script, 2), c.second) << c.script;
+        const QList<QStringList> all = SplitStatements(script);
+        ASSERT_EQ(all.size(), c.count) << c.script;
+        for (int k = 1; k <= c.count; ++k)
+            EXPECT_EQ(all[k - 1], ExtractStatement(script, k)) << c.script;
     }
 }
 
