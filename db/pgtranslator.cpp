@@ -522,8 +522,11 @@ std::optional<QList<PgTranslated>> createTable(const Stmt &s, int tableWord,
                                                const PgTranslationContext &ctx)
 {
     QList<int> parts;
-    const int after = readName(s, tableWord + 1, &parts);
-    if (parts.isEmpty() || s.word(tableWord + 1, "IF"))
+    int nameAt = tableWord + 1;
+    if (s.word(nameAt, "IF") && s.word(nameAt + 1, "NOT") && s.word(nameAt + 2, "EXISTS"))
+        nameAt += 3;
+    const int after = readName(s, nameAt, &parts);
+    if (parts.isEmpty())
         return std::nullopt;
     const bool temporary = s.findWord(0, tableWord, "TEMPORARY") >= 0 ||
                            s.findWord(0, tableWord, "TEMP") >= 0;
@@ -1268,8 +1271,10 @@ std::optional<QList<PgTranslated>> qualifyCreate(const Stmt &s, const PgTranslat
     int i = 1;
     if (s.word(i, "OR") && s.word(i + 1, "REPLACE"))
         i += 2;
+    // Oracle's FORCE makes a view whose tables may not exist yet; PostgreSQL has no such view.
+    int force = -1;
     if (s.word(i, "FORCE") || s.word(i, "NOFORCE"))
-        ++i;
+        force = i++;
     if (s.word(i, "MATERIALIZED") && s.word(i + 1, "VIEW"))
         ++i;
     if (!kinds.contains(s.up(i)) || s.word(i + 1, "IF") || s.word(i + 1, "BODY") ||
@@ -1279,9 +1284,10 @@ std::optional<QList<PgTranslated>> qualifyCreate(const Stmt &s, const PgTranslat
     readName(s, i + 1, &parts);
     if (parts.size() != 1)
         return std::nullopt;
-    return QList<PgTranslated>{{s.text.left(s.sig[parts.first()].start) + pgQuoteIdent(ctx.pgUser) +
-                                    u'.' + s.text.mid(s.sig[parts.first()].start),
-                                false}};
+    QList<Edit> edits{{s.sig[parts.first()].start, 0, pgQuoteIdent(ctx.pgUser) + u'.'}};
+    if (force >= 0)
+        edits.append({s.sig[force].start, s.sig[force + 1].start - s.sig[force].start, QString()});
+    return QList<PgTranslated>{{applyEdits(s.text, edits), false}};
 }
 
 } // namespace
@@ -1345,8 +1351,10 @@ QList<PgTranslated> translateOracleStatement(const QString &sql, const PgTransla
         t = block(s);
     else if (w0 == QLatin1String("CREATE")) {
         int i = 1;
-        if (s.word(i, "GLOBAL") && s.word(i + 1, "TEMPORARY"))
-            i += 2;
+        if (s.word(i, "GLOBAL") || s.word(i, "LOCAL"))
+            ++i;
+        if (s.word(i, "TEMPORARY") || s.word(i, "TEMP") || s.word(i, "UNLOGGED"))
+            ++i;
         if (s.word(i, "UNIQUE") || s.word(i, "BITMAP"))
             ++i;
         if (s.word(i, "TABLE"))

@@ -163,6 +163,11 @@ TEST_F(Translated, CreateTableFromTheBrowsersDdlRunsAgain)
                   "on a.attrelid = d.table_oid and a.attnum = d.attnum "
                   "where d.table_oid = 'scott.tr_emp'::regclass")),
               QStringLiteral("hiredate=DATE notes=LONG photo=BLOB tag=RAW(16)"));
+    EXPECT_EQ(column(s.get(), QStringLiteral("select column_name || ' ' || data_type || ' ' || data_length "
+                                             "from all_tab_columns where table_name = 'TR_EMP' "
+                                             "and owner = 'SCOTT' and column_name in "
+                                             "('HIREDATE', 'TAG', 'ENAME') order by column_name")),
+              (QStringList{"ENAME VARCHAR2 10", "HIREDATE DATE 7", "TAG RAW 16"}));
     // DATE keeps the time of day; the default applies.
     value(QStringLiteral("insert into tr_emp (empno, hiredate) values (1, :d)"),
           {{QStringLiteral("D"), QDateTime(QDate(2024, 2, 29), QTime(13, 14, 15))}});

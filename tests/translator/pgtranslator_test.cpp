@@ -96,6 +96,8 @@ TEST(PgTranslator, TablesAndIndexesTakeOracleTypesAndPhysicalClauses)
          {"[ddl] create table scott.t\nTABLESPACE users\nas select * from s"}},
         {"create global temporary table t (a number) on commit preserve rows",
          {"[ddl] create global temporary table t (a numeric)\non commit preserve rows"}},
+        {"create temp table t (a varchar2(3))", {"[ddl] create temp table t (a varchar(3))"}},
+        {"create unlogged table t (a int)", {"[ddl] create unlogged table scott.t (a int)"}},
         {"CREATE UNIQUE INDEX PK_EMP\n ON EMP (EMPNO)\nPCTFREE 10 INITRANS 2 MAXTRANS 255 STORAGE "
          "( INITIAL 65536 NEXT 65536 MINEXTENTS 1 MAXEXTENTS 505 PCTINCREASE 50 FREELISTS 1 "
          "FREELIST GROUPS 1)\nTABLESPACE USERS",
@@ -108,6 +110,13 @@ TEST(PgTranslator, TablesAndIndexesTakeOracleTypesAndPhysicalClauses)
         {"CREATE OR REPLACE VIEW V AS SELECT 1 A FROM DUAL",
          {"CREATE OR REPLACE VIEW scott.V AS SELECT 1 A FROM DUAL"}},
         {"create sequence hr.s", {"create sequence hr.s"}},
+        {"CREATE OR REPLACE FORCE VIEW V AS SELECT 1 A FROM DUAL",
+         {"CREATE OR REPLACE VIEW scott.V AS SELECT 1 A FROM DUAL"}},
+        {"create table if not exists t (a date)",
+         {"[ddl] DO $torvane$BEGIN\nEXECUTE 'create table if not exists scott.t (a timestamp(0))';\n"
+          "IF to_regprocedure('sys.torvane_record_declared_types(regclass,text[],text[])') IS NOT NULL THEN\n"
+          "PERFORM sys.torvane_record_declared_types('scott.t'::regclass, ARRAY['a']::text[], ARRAY['DATE']::text[]);\n"
+          "END IF;\nEND$torvane$"}},
     });
 }
 
