@@ -110,7 +110,10 @@ TEST_F(EditorTest, OracleTextIsStyledByItsAttribute)
     for (const auto &c : cases)
         EXPECT_EQ(attributeAt(QString::fromUtf8(c.word)), c.attribute) << c.word;
 
-    // An attribute's colours and style reach every style it stands for.
+    // An attribute's colours and style reach every style it stands for, from the start.
+    EXPECT_EQ(editor->SendScintilla(B::SCI_STYLEGETFORE, 16), 0xff0000) << "blue, in BGR";
+    // QScintilla stores a QFont weight negated.
+    EXPECT_EQ(qAbs(editor->SendScintilla(B::SCI_STYLEGETWEIGHT, 16)), long(QFont::Bold));
     THighlighterAttribute key = editor->highlighter()->attribute(TSQLHighlighter::KeyAttri);
     key.foreground = Qt::red;
     key.background = Qt::yellow;

@@ -17,6 +17,7 @@ const QColor basicColours[TColorGrid::ColourCount] = {
 TColorGrid::TColorGrid(QWidget *parent) : QWidget(parent)
 {
     setToolTip(QStringLiteral("Left Click = Foreground   Right Click = Background"));
+    setFixedSize(sizeHint());
 }
 
 QColor TColorGrid::colour(int index)

@@ -41,6 +41,7 @@ TEditConfigForm::TEditConfigForm(QWidget *parent) : QDialog(parent)
         }
     }
     gutterBox->addStretch();
+    optionGrid->setRowStretch(7, 1);
     auto *editorLayout = new QHBoxLayout(editorPage);
     editorLayout->addWidget(options, 2);
     editorLayout->addWidget(gutter, 1);

@@ -114,6 +114,12 @@ const char *TSQLHighlighter::keywords(int set) const
     }
 }
 
+// QScintilla sets up only the styles that have a description; the second keyword set has none.
+QString TSQLHighlighter::description(int style) const
+{
+    return style == 16 ? QStringLiteral("PL/SQL keyword") : QsciLexerSQL::description(style);
+}
+
 QList<THighlighterAttribute> TSQLHighlighter::defaultAttributes()
 {
     auto attr = [](const char *name, QColor fg, bool bold = false, bool italic = false) {

@@ -33,6 +33,7 @@ public:
     explicit TSQLHighlighter(QObject *parent = nullptr);
 
     const char *keywords(int set) const override;
+    QString description(int style) const override;
 
     int attributeCount() const { return int(m_attributes.size()); }
     THighlighterAttribute attribute(int index) const { return m_attributes.value(index); }
