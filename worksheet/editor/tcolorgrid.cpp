@@ -70,7 +70,7 @@ void TColorGrid::paintEvent(QPaintEvent *)
         p.fillRect(r, basicColours[i]);
         p.setPen(Qt::gray);
         p.drawRect(r);
-        const QColor ink = basicColours[i].lightness() < 128 ? Qt::white : Qt::black;
+        const QColor ink = qGray(basicColours[i].rgb()) < 128 ? Qt::white : Qt::black;
         p.setPen(ink);
         if (i == m_foreground)
             p.drawText(r, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("FG"));
