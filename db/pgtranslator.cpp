@@ -738,6 +738,13 @@ QString qualifyConnect(const Stmt &s, int a, int b, const QString &alias)
             prior = true;
             continue;
         }
+        // LEVEL here is the level of the row being joined: one below its parent.
+        if (s.word(i, "LEVEL") && !s.op(i - 1, ".") && !s.op(i + 1, "(")) {
+            flush(s.sig[i].start);
+            out += QStringLiteral("(torvane_p.level + 1)");
+            last = s.sig[i].start + s.sig[i].length;
+            continue;
+        }
         if (!s.isName(i) || kExprKeywords.contains(s.up(i)) || s.op(i + 1, "(") || s.op(i - 1, "."))
             continue;
         const QString side = prior ? QStringLiteral("torvane_p.") : QStringLiteral("torvane_c.");

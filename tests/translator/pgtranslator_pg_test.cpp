@@ -297,6 +297,10 @@ TEST_F(Translated, ConnectByComesOutDepthFirstWithLevel)
     EXPECT_EQ(column(s.get(), QStringLiteral("select name from tr_tree where name like 'a%' "
                                              "connect by prior id = parent start with id = 1")),
               (QStringList{"a", "a1", "a2"}));
+    // LEVEL in CONNECT BY stops the walk below the given depth.
+    EXPECT_EQ(column(s.get(), QStringLiteral("select name from tr_tree connect by prior id = parent "
+                                             "and level <= 2 start with id = 1")),
+              (QStringList{"root", "a", "b"}));
 }
 
 TEST_F(Translated, BlocksCallProcedures)
