@@ -333,6 +333,8 @@ TEST_F(Translated, CompileAnalyzeAndTriggerSwitches)
         "set check_function_bodies = off; "
         "create or replace function scott.tr_broken() returns int language plpgsql as "
         "$$begin retrun 1; end$$; "
+        "create or replace function scott.tr_missing() returns bigint language plpgsql as "
+        "$$begin return (select count(*) from scott.tr_no_such_table); end$$; "
         "create or replace view scott.tr_v as select 1 as x; "
         "insert into scott.tr_trg select generate_series(1, 40)"));
     struct Case
@@ -342,6 +344,7 @@ TEST_F(Translated, CompileAnalyzeAndTriggerSwitches)
     } cases[] = {
         {"ALTER FUNCTION TR_GOOD COMPILE", false},
         {"ALTER FUNCTION TR_BROKEN COMPILE", true},
+        {"ALTER FUNCTION TR_MISSING COMPILE", true},
         {"ALTER VIEW TR_V COMPILE", false},
         {"ALTER TRIGGER TR_TRG_T COMPILE", false},
     };
