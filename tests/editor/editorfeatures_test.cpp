@@ -118,12 +118,23 @@ TEST_F(EditorTest, OracleTextIsStyledByItsAttribute)
     key.foreground = Qt::red;
     key.background = Qt::yellow;
     key.italic = true;
+    key.strikeOut = true;
     editor->highlighter()->setAttribute(TSQLHighlighter::KeyAttri, key);
     for (int style : {int(QsciLexerSQL::Keyword), 16}) {
         EXPECT_EQ(editor->SendScintilla(B::SCI_STYLEGETFORE, style), 0x0000ff) << style; // BGR
         EXPECT_EQ(editor->SendScintilla(B::SCI_STYLEGETBACK, style), 0x00ffff) << style;
         EXPECT_EQ(editor->SendScintilla(B::SCI_STYLEGETITALIC, style), 1) << style;
     }
+    auto struck = [&](const QString &word) {
+        const int pos = int(sql.toUtf8().indexOf(word.toUtf8()));
+        return editor->SendScintilla(B::SCI_INDICATORVALUEAT, 8 + TSQLHighlighter::KeyAttri, pos);
+    };
+    EXPECT_EQ(struck(QStringLiteral("select")), 1);
+    EXPECT_EQ(struck(QStringLiteral("declare")), 1);
+    EXPECT_EQ(struck(QStringLiteral("ename")), 0);
+    key.strikeOut = false;
+    editor->highlighter()->setAttribute(TSQLHighlighter::KeyAttri, key);
+    EXPECT_EQ(struck(QStringLiteral("select")), 0);
 }
 
 TEST_F(EditorTest, GutterShowsWhatItsSettingsSay)

@@ -20,6 +20,8 @@ constexpr int LineNumberMargin = 0;
 constexpr int BookmarkMargin = 1;
 constexpr int BookmarkMarginWidth = 15;
 constexpr int CompletionListId = 1;
+// Scintilla's styles cannot strike text out: one indicator per attribute does it instead.
+constexpr int FirstStrikeIndicator = 8;
 const QString wordEnders = QStringLiteral("()[].");
 
 bool isBlank(QChar c)
@@ -77,6 +79,12 @@ TSQLEditor::TSQLEditor(QWidget *parent)
         if (m_options[eoNoSelection] && hasSelectedText())
             SendScintilla(SCI_SETEMPTYSELECTION, SendScintilla(SCI_GETCURRENTPOS));
     });
+
+    for (int i = 0; i < m_highlighter->attributeCount(); ++i)
+        SendScintilla(SCI_INDICSETSTYLE, FirstStrikeIndicator + i, INDIC_STRIKE);
+    connect(m_highlighter, &TSQLHighlighter::attributesChanged, this,
+            [this] { updateStrikeOut(); });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { updateStrikeOut(); });
 
     // Defaults of a first run; LoadEditorSettings replaces them.
     for (TEditorOption o : {eoAutoIndent, eoDragDropEditing, eoScrollPastEof, eoScrollPastEol,
@@ -171,6 +179,48 @@ void TSQLEditor::updateGutter()
     // A fixed gutter holds four digits; an autosized one as many as the last line number has.
     const int digits = m_gutterAutoSize ? int(QString::number(qMax(1, lines())).size()) : 4;
     setMarginWidth(LineNumberMargin, QString(digits + 1, u'9'));
+}
+
+void TSQLEditor::updateStrikeOut()
+{
+    QList<int> struck;
+    for (int i = 0; i < m_highlighter->attributeCount(); ++i) {
+        if (m_highlighter->attribute(i).strikeOut)
+            struck << i;
+    }
+    if (struck.isEmpty() && !m_strikeOutShown)
+        return;
+    // Only the lines on screen: the indicators follow as the view scrolls.
+    const long firstLine =
+        SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    const long lastLine = firstLine + SendScintilla(SCI_LINESONSCREEN) + 1;
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, firstLine);
+    const long end = lastLine >= lines() ? SendScintilla(SCI_GETLENGTH)
+                                         : SendScintilla(SCI_POSITIONFROMLINE, lastLine);
+    SendScintilla(SCI_COLOURISE, start, end);
+    for (int i = 0; i < m_highlighter->attributeCount(); ++i) {
+        SendScintilla(SCI_SETINDICATORCURRENT, FirstStrikeIndicator + i);
+        SendScintilla(SCI_INDICATORCLEARRANGE, start, end - start);
+    }
+    m_strikeOutShown = !struck.isEmpty();
+    long runStart = start;
+    int runAttribute = -1;
+    for (long pos = start; pos <= end; ++pos) {
+        const int a =
+            pos < end ? TSQLHighlighter::attributeOfStyle(int(SendScintilla(SCI_GETSTYLEAT, pos)))
+                      : -1;
+        if (a == runAttribute)
+            continue;
+        if (struck.contains(runAttribute)) {
+            const QColor ink = m_highlighter->attribute(runAttribute).foreground;
+            SendScintilla(SCI_INDICSETFORE, (unsigned long)(FirstStrikeIndicator + runAttribute),
+                          ink.isValid() ? ink : QColor(Qt::black));
+            SendScintilla(SCI_SETINDICATORCURRENT, FirstStrikeIndicator + runAttribute);
+            SendScintilla(SCI_INDICATORFILLRANGE, runStart, pos - runStart);
+        }
+        runStart = pos;
+        runAttribute = a;
+    }
 }
 
 // ---- key bindings

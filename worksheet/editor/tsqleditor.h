@@ -121,6 +121,7 @@ private:
     void indentLines(bool in);
     void applyOption(TEditorOption option);
     void updateGutter();
+    void updateStrikeOut();
     void trimBeforeCaret();
     void refreshCompletion();
     void completionChosen(int id, const QString &text);
@@ -139,6 +140,7 @@ private:
     QStringList m_completionStrings;
     QStringList m_shownCompletion;
     bool m_completing = false;
+    bool m_strikeOutShown = false;
     QTimer m_completionTimer;
     std::array<int, 10> m_bookmarkHandle;
     std::array<int, 10> m_bookmarkColumn{};

@@ -160,6 +160,7 @@ void TSQLHighlighter::setAttribute(int index, const THighlighterAttribute &attri
         return;
     m_attributes[index] = attribute;
     applyAttribute(index);
+    emit attributesChanged();
 }
 
 void TSQLHighlighter::setAttributes(const QList<THighlighterAttribute> &attributes)
@@ -167,6 +168,7 @@ void TSQLHighlighter::setAttributes(const QList<THighlighterAttribute> &attribut
     m_attributes = attributes;
     for (int i = 0; i < m_attributes.size(); ++i)
         applyAttribute(i);
+    emit attributesChanged();
 }
 
 void TSQLHighlighter::setBaseFont(const QFont &font)

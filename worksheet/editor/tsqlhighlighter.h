@@ -48,6 +48,9 @@ public:
     QFont baseFont() const { return m_baseFont; }
     void setBaseFont(const QFont &font);
 
+signals:
+    void attributesChanged();
+
 private:
     void applyAttribute(int index);
 
