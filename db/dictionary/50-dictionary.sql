@@ -80,3 +80,6 @@ BEGIN
     END IF;
   END LOOP;
 END $$;
+
+-- Replaced by sys.oracle_column_type, which plans and runs cheaper.
+DROP FUNCTION IF EXISTS sys.oracle_type(oid, int, oid, int2);
