@@ -430,8 +430,15 @@ TEST_F(Translated, UsersAndRolesWithoutClearPasswords)
                                        "coalesce(left(rolpassword, 6), '-'), ', ' order by rolname) "
                                        "from pg_authid where rolname in ('tr_r1', 'tr_r2', 'tr_ext')")),
               QStringLiteral("tr_ext false -, tr_r1 false SCRAM-, tr_r2 false -"));
+    // A failing statement is written to the server's log with its text.
+    const QString pw4 = uniquePassword();
+    EXPECT_FALSE(errorOf(dba.get(), QStringLiteral("CREATE USER TR_FRED IDENTIFIED BY ") + pw4 +
+                                        QStringLiteral(" DEFAULT TABLESPACE PG_DEFAULT"))
+                     .isEmpty());
+    EXPECT_FALSE(errorOf(dba.get(), QStringLiteral("ALTER USER TR_NOBODY IDENTIFIED BY ") + pw4).isEmpty());
     EXPECT_FALSE(serverSaw(pw));
     EXPECT_FALSE(serverSaw(pw2));
+    EXPECT_FALSE(serverSaw(pw4));
     // A form the translator cannot read is refused, not sent with its password.
     const QString pw3 = uniquePassword();
     EXPECT_FALSE(errorOf(dba.get(), QStringLiteral("ALTER USER TR_FRED IDENTIFIED BY ") + pw3 +
