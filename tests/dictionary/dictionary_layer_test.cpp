@@ -109,6 +109,20 @@ TEST(DictionaryVisibility, DbaAndPerformanceViewsNeedTheDbaRole)
     EXPECT_FALSE(q("HR", QStringLiteral("select count(*) from dba_users")).error.isEmpty());
 }
 
+// The dictionary viewer shows "SELECT * FROM " and any name of SYS.DICTIONARY.
+TEST(DictionaryVisibility, EveryViewInTheDictionaryCanBeRead)
+{
+    for (const char *user : {"SCOTT", "SYSTEM"}) {
+        const QueryResult dict = q(user, QStringLiteral("SELECT * FROM SYS.DICTIONARY"));
+        ASSERT_EQ(dict.error, QString());
+        ASSERT_GE(dict.rows.size(), user == QByteArrayView("SYSTEM") ? 43 : 19) << user;
+        for (const QString &view : column0(dict)) {
+            const QueryResult r = q(user, QStringLiteral("SELECT * FROM ") + view);
+            EXPECT_EQ(r.error, QString()) << user << " reading " << view.toStdString();
+        }
+    }
+}
+
 TEST_F(DictionaryFaults, InheritanceIndexesAndNamesInTwoSchemasDoNotDuplicateRows)
 {
     EXPECT_EQ(column0(q("SCOTT", QStringLiteral("select column_name from all_tab_columns where "
