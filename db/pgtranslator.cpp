@@ -684,6 +684,19 @@ std::optional<QList<PgTranslated>> block(const Stmt &s)
     if (begin < 0)
         return std::nullopt;
     QList<Edit> edits;
+    // Declarations take Oracle's types: name [CONSTANT] type [NOT NULL] [:= value];
+    for (int d = 1; d < begin;) {
+        int t = d + 1;
+        if (s.word(t, "CONSTANT"))
+            ++t;
+        if (auto m = mapType(s, t)) {
+            const int from = s.sig[t].start, to = s.sig[m->end - 1].start + s.sig[m->end - 1].length;
+            edits.append({from, to - from, m->pg});
+        }
+        while (d < begin && !s.op(d, ";"))
+            ++d;
+        ++d;
+    }
     // Statements of the block's own level, from BEGIN to its END.
     int from = begin + 1;
     for (int i = from; i < s.size(); ++i) {

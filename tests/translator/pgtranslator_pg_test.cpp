@@ -310,6 +310,10 @@ TEST_F(Translated, BlocksCallProcedures)
     QString line;
     ASSERT_EQ(s->dbmsOutputGetLine(line), 0);
     EXPECT_EQ(line, QStringLiteral("it's SCOTT"));
+    value(QStringLiteral("declare\n  n number(3) := 2;\n  d date := sysdate;\nbegin\n"
+                         "  dbms_output.put_line('n=' || n * 21);\nend;"));
+    ASSERT_EQ(s->dbmsOutputGetLine(line), 0);
+    EXPECT_EQ(line, QStringLiteral("n=42"));
 
     asScott(QStringLiteral("drop table if exists scott.tr_an; create table scott.tr_an (a int); "
                              "insert into scott.tr_an select generate_series(1, 500)"));

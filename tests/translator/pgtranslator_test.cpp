@@ -159,6 +159,10 @@ TEST(PgTranslator, StatementsTheLayerCarriesOut)
          "x := 1;\nnull;\nend;",
          {"DO $torvane$begin\nPERFORM sys.analyze_schema('SCOTT', 'COMPUTE');\n"
           "PERFORM dbms_output.new_line();\nx := 1;\nnull;\nend;$torvane$"}},
+        {"declare\n n number(5) := 0;\n d constant date := sysdate;\n s varchar2(20);\nbegin\n"
+         "dbms_output.put_line(n || d || s);\nend;",
+         {"DO $torvane$declare\n n numeric(5) := 0;\n d constant timestamp(0) := localtimestamp(0);\n"
+          " s varchar(20);\nbegin\nPERFORM dbms_output.put_line(n || d || s);\nend;$torvane$"}},
         {"ALTER PACKAGE PKG COMPILE BODY", {"[ddl] CALL sys.torvane_compile('PACKAGE', 'pkg', true)"}},
         {"ALTER TYPE BODY T COMPILE", {"[ddl] CALL sys.torvane_compile('TYPE BODY', 't', false)"}},
         {"ALTER VIEW \"Mixed\".V COMPILE", {"[ddl] CALL sys.torvane_compile('VIEW', '\"Mixed\".v', false)"}},
