@@ -81,5 +81,6 @@ BEGIN
   END LOOP;
 END $$;
 
--- Replaced by sys.oracle_column_type, which plans and runs cheaper.
+-- Functions of the first version that later ones replaced.
 DROP FUNCTION IF EXISTS sys.oracle_type(oid, int, oid, int2);
+DROP FUNCTION IF EXISTS sys.can_see_relation(oid, "char");
