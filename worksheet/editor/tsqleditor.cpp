@@ -265,7 +265,8 @@ QKeyCombination TSQLEditor::combinationOf(const QKeyEvent *e)
     // With Shift held the digit keys report their shifted symbols; bookmarks want the digit.
     if ((mods & Qt::ControlModifier) && (mods & Qt::ShiftModifier)) {
         static const QString shiftedDigits = QStringLiteral(")!@#$%^&*(");
-        if (const qsizetype i = shiftedDigits.indexOf(QChar(key)); key < 0x80 && i >= 0)
+        const qsizetype i = key < 0x80 ? shiftedDigits.indexOf(QChar(key)) : -1;
+        if (i >= 0)
             key = Qt::Key_0 + int(i);
     }
     return QKeyCombination(mods, Qt::Key(key));
