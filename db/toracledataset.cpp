@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <climits>
 #include <optional>
 
@@ -452,6 +453,12 @@ void TOracleDataSet::open()
 
 void TOracleDataSet::close()
 {
+    // Example conditions hold until the data set is closed from outside: the same query run
+    // again shows all its rows. The example values stay for the next query.
+    if (!m_reopening) {
+        m_querySql.clear();
+        m_queryConditions.clear();
+    }
     if (!m_active)
         return;
     emit rowsAboutToBeReset();
@@ -489,6 +496,7 @@ void TOracleDataSet::refresh()
     emit rowsAboutToBeReset();
     try {
         QSignalBlocker block(this);
+        const QScopedValueRollback reopening(m_reopening, true);
         close();
         open();
         while (row >= recordCount() && !m_allFetched && fetchMore()) {
@@ -1110,6 +1118,7 @@ void TOracleDataSet::executeQuery()
     }
     m_state = TDataSetState::Browse;
     m_queryStash.clear();
+    const QScopedValueRollback reopening(m_reopening, true);
     close();
     open();
 }

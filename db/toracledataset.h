@@ -198,6 +198,7 @@ private:
     Row m_saved;
     bool m_modified = false;
     bool m_opening = false;
+    bool m_reopening = false; // refresh and query-by-example keep the example conditions
     bool m_readOnly = false;
     bool m_commitOnPost = false;
     bool m_lockOnEdit = false;

@@ -289,6 +289,15 @@ TEST_F(ScriptedEditing, QueryByExampleAddsBoundConditionsAndKeepsItsValues)
     EXPECT_EQ(ds.fieldAsString(QStringLiteral("ENAME")), QStringLiteral("K%"));
     ds.cancel();
     EXPECT_EQ(ds.state(), TDataSetState::Browse);
+    // A refresh keeps the conditions; closing and opening runs the query as written.
+    db.clearCalls();
+    ds.refresh();
+    EXPECT_EQ(db.sqlTexts().value(0), conditioned);
+    ds.close();
+    db.clearCalls();
+    ds.open();
+    EXPECT_EQ(db.sqlTexts().value(0),
+              QStringLiteral("select emp.*, emp.ROWID from emp where deptno = 10 order by ename"));
     // Another query does not inherit the conditions.
     TOracleDataSet other(&session);
     other.sql() << QStringLiteral("select * from emp");

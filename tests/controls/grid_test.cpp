@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -234,4 +235,39 @@ TEST(No3dComboBox, IsPaintedFlat)
     // The flat button: button face at the right, with no bevel.
     EXPECT_EQ(image.pixelColor(w - 20, 4), face);
     EXPECT_EQ(image.pixelColor(w - 5, h - 5), face);
+}
+
+TEST_F(GridTest, KeysInsertCancelAndDeleteAndALeftRowIsPosted)
+{
+    TScriptedUserInterface ui;
+    TResultGrid grid;
+    grid.setDataSet(&ds);
+    showTenRows(grid);
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(3, 0));
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    EXPECT_EQ(ds.state(), TDataSetState::Insert);
+    EXPECT_EQ(grid.model()->rowCount(), 41);
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_EQ(ds.state(), TDataSetState::Browse);
+    EXPECT_EQ(grid.model()->rowCount(), 40);
+
+    // A new row left without its NOT NULL column: the grid stays on it and says why.
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(3, 1), QStringLiteral("x")));
+    grid.setCurrentIndex(grid.model()->index(6, 0));
+    EXPECT_EQ(ds.state(), TDataSetState::Insert);
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.messages.last().text, QStringLiteral("Field 'N' must have a value"));
+    QTest::keyClick(&grid, Qt::Key_Escape);
+
+    // Ctrl+Delete asks first; Cancel keeps the row and sends nothing.
+    ui.buttonAnswers = {QMessageBox::Cancel};
+    db.clearCalls();
+    QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(ui.messages.last().text, QStringLiteral("Delete record?"));
+    EXPECT_EQ(db.sqlTexts(), QStringList());
+    EXPECT_EQ(grid.model()->rowCount(), 40);
 }
