@@ -1080,8 +1080,20 @@ std::optional<QList<PgTranslated>> grantRevoke(const Stmt &s)
     const bool grant = s.word(0, "GRANT");
     int n = s.op(s.size() - 1, ";") ? s.size() - 1 : s.size();
     const int to = s.findWord(1, n, grant ? "TO" : "FROM");
-    if (to < 0 || s.findWord(1, to, "ON") >= 0)
+    if (to < 0)
         return std::nullopt;
+    if (const int on = s.findWord(1, to, "ON"); on >= 0) {
+        // Object privileges are PostgreSQL's syntax already, but for EXECUTE ON a function or
+        // procedure, which PostgreSQL takes for a table unless told it is a routine.
+        static const QStringList kinds = {"TABLE", "FUNCTION", "PROCEDURE", "ROUTINE", "SEQUENCE",
+                                          "SCHEMA", "ALL", "DATABASE", "LANGUAGE", "TYPE",
+                                          "DOMAIN", "TABLESPACE", "FOREIGN", "LARGE", "PARAMETER"};
+        if (s.findWord(1, on, "EXECUTE") < 0 || kinds.contains(s.up(on + 1)) || !s.isName(on + 1))
+            return std::nullopt;
+        return QList<PgTranslated>{{s.text.left(s.sig[on + 1].start) + QStringLiteral("ROUTINE ") +
+                                        s.text.mid(s.sig[on + 1].start),
+                                    true}};
+    }
     int granteesEnd = n;
     QString option;
     if (const int with = s.findWord(to + 1, n, "WITH"); with >= 0) {

@@ -474,8 +474,12 @@ TEST_F(Translated, GrantAndRevokeRolesAndSystemPrivileges)
     EXPECT_EQ(state(), QStringLiteral("false true tr_g1"));
     // Object privileges are PostgreSQL's own syntax and pass through.
     asScott(QStringLiteral("drop table if exists scott.tr_obj; create table scott.tr_obj (a int)"));
+    asScott(QStringLiteral("create or replace function scott.tr_fn() returns int language sql as 'select 1'; "
+                           "revoke execute on function scott.tr_fn() from public"));
     value(QStringLiteral("GRANT SELECT, UPDATE ON TR_OBJ TO TR_U"));
-    EXPECT_EQ(psqlAdmin(QStringLiteral("select has_table_privilege('tr_u', 'scott.tr_obj', 'UPDATE')")),
+    value(QStringLiteral("GRANT EXECUTE ON TR_FN TO TR_U"));
+    EXPECT_EQ(psqlAdmin(QStringLiteral("select has_table_privilege('tr_u', 'scott.tr_obj', 'UPDATE') "
+                                       "and has_function_privilege('tr_u', 'scott.tr_fn()', 'EXECUTE')")),
               QStringLiteral("t"));
 }
 

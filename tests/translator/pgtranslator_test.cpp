@@ -247,6 +247,9 @@ TEST(PgTranslator, UsersRolesAndPrivileges)
           "END$torvane$"}},
         {"GRANT SYSDBA TO FRED", {"[ddl] ALTER ROLE fred SUPERUSER"}},
         {"GRANT SELECT, UPDATE ON EMP TO HR", {"GRANT SELECT, UPDATE ON EMP TO HR"}},
+        {"GRANT EXECUTE ON SCOTT.F TO YuOrRoLe", {"[ddl] GRANT EXECUTE ON ROUTINE SCOTT.F TO YuOrRoLe"}},
+        {"revoke execute on f from r", {"[ddl] revoke execute on ROUTINE f from r"}},
+        {"grant execute on function f(int) to r", {"grant execute on function f(int) to r"}},
     });
 }
 
