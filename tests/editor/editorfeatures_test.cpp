@@ -206,6 +206,26 @@ TEST_F(EditorTest, DroppedFileReplacesTheTextOnlyWhenFilesAreAccepted)
     EXPECT_EQ(editor->text(), QStringLiteral("select 1 from dual\r\n"));
 }
 
+TEST_F(EditorTest, DraggedTextIsRefusedWithoutDragAndDropEditing)
+{
+    auto dropText = [&] {
+        QMimeData mime;
+        mime.setText(QStringLiteral("x"));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(editor->viewport(), &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(editor->viewport(), &drop);
+    };
+    editor->setText(QStringLiteral("abc"));
+    editor->setOption(eoDragDropEditing, false);
+    dropText();
+    EXPECT_EQ(editor->text(), QStringLiteral("abc"));
+    editor->setOption(eoDragDropEditing, true);
+    dropText();
+    EXPECT_EQ(editor->text().size(), 4);
+    EXPECT_TRUE(editor->text().contains(u'x'));
+}
+
 TEST_F(EditorTest, DoubleClickBookmarksNumberFromOneUpToNine)
 {
     editor->setTextLines(QStringList(12, QStringLiteral("x")));
