@@ -2,6 +2,7 @@
 
 #include "teditoroptions.h"
 
+#include <QList>
 #include <QString>
 #include <array>
 
