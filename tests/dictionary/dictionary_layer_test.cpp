@@ -228,7 +228,7 @@ TEST_F(DictionaryFaults, StatusComesFromRealSignals)
         {"select status from all_indexes where owner = 'FAULTS' and index_name = 'DUP_K'", "UNUSABLE"},
         {"select status from all_objects where owner = 'FAULTS' and object_name = 'DUP_K'", "INVALID"},
         {"select status from all_objects where owner = 'FAULTS' and object_name = 'TWO_IDX_C'", "VALID"},
-        {"select status from all_objects where owner = 'SCOTT' and object_name = 'BROKEN_PROC'", "INVALID"},
+        {"select status from all_objects where owner = 'HR' and object_name = 'BROKEN_PROC'", "INVALID"},
         {"select status from all_objects where owner = 'SCOTT' and object_name = 'RAISE_SALARY'", "VALID"},
     };
     for (const auto &c : cases)
