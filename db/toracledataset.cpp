@@ -302,6 +302,8 @@ DbConnection &TOracleDataSet::connection() const
 QString TOracleDataSet::sqlToSend(const QString &sql, bool writable)
 {
     m_shape.reset();
+    m_fieldColumns.clear();
+    m_fieldRequired.clear();
     std::optional<QueryShape> shape = m_readOnly || !writable ? std::nullopt : analyseQuery(sql);
     DbConnection &conn = connection();
     QList<DbTableColumn> columns;

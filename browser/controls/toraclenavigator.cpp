@@ -27,10 +27,10 @@ const ButtonInfo kButtons[] = {
     {TOracleNavigator::Edit, "Edit", "Edit record", QStyle::SP_FileDialogDetailedView},
     {TOracleNavigator::Post, "Post", "Post edit", QStyle::SP_DialogApplyButton},
     {TOracleNavigator::Cancel, "Cancel", "Cancel edit", QStyle::SP_DialogCancelButton},
-    {TOracleNavigator::Refresh, "Refresh", "Refresh data", QStyle::SP_BrowserReload},
     {TOracleNavigator::EnterQuery, "Query", "Enter query by example",
      QStyle::SP_FileDialogContentsView},
     {TOracleNavigator::ExecuteQuery, "Execute", "Execute query by example", QStyle::SP_MediaPlay},
+    {TOracleNavigator::Refresh, "Refresh", "Refresh data", QStyle::SP_BrowserReload},
 };
 
 } // namespace

@@ -36,7 +36,8 @@ public:
     TOracleDataSet *dataSet() const { return m_dataSet; }
     void setDataSet(TOracleDataSet *dataSet);
 
-    // The buttons shown, in the fixed order first ... execute query.
+    // The buttons shown, in the fixed order first, prior, next, last, insert, delete, edit, post,
+    // cancel, enter query, execute query, refresh.
     Buttons visibleButtons() const { return m_visible; }
     void setVisibleButtons(Buttons buttons);
     // Hints on the buttons (on by default).

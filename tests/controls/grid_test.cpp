@@ -145,21 +145,26 @@ TEST_F(GridTest, NavigatorButtonsFollowTheDataSetState)
     auto enabled = [&] {
         QStringList on;
         for (N::Button b : {N::First, N::Prior, N::Next, N::Last, N::Insert, N::Delete, N::Edit,
-                            N::Post, N::Cancel, N::Refresh, N::EnterQuery, N::ExecuteQuery}) {
+                            N::Post, N::Cancel, N::EnterQuery, N::ExecuteQuery, N::Refresh}) {
             if (nav.action(b)->isEnabled())
                 on << nav.action(b)->text();
         }
         return on.join(u' ');
     };
     EXPECT_EQ(enabled(), QString());
+    QStringList order;
+    for (QAction *a : nav.actions())
+        order << a->text();
+    EXPECT_EQ(order.join(u' '), QStringLiteral("First Prior Next Last Insert Delete Edit Post "
+                                               "Cancel Query Execute Refresh"));
     EXPECT_EQ(nav.action(N::EnterQuery)->toolTip(), QStringLiteral("Enter query by example"));
     nav.setDataSet(&ds);
-    EXPECT_EQ(enabled(), QStringLiteral("Next Last Insert Delete Edit Refresh Query Execute"));
+    EXPECT_EQ(enabled(), QStringLiteral("Next Last Insert Delete Edit Query Execute Refresh"));
     ds.next();
     EXPECT_EQ(enabled(),
-              QStringLiteral("First Prior Next Last Insert Delete Edit Refresh Query Execute"));
+              QStringLiteral("First Prior Next Last Insert Delete Edit Query Execute Refresh"));
     ds.last();
-    EXPECT_EQ(enabled(), QStringLiteral("First Prior Insert Delete Edit Refresh Query Execute"));
+    EXPECT_EQ(enabled(), QStringLiteral("First Prior Insert Delete Edit Query Execute Refresh"));
     ds.edit();
     EXPECT_EQ(enabled(), QStringLiteral("First Prior Post Cancel Query"));
     nav.click(N::Cancel);
@@ -174,7 +179,7 @@ TEST_F(GridTest, NavigatorButtonsFollowTheDataSetState)
     counted.sql() << QStringLiteral("select count(*) from T");
     counted.open();
     nav.setDataSet(&counted);
-    EXPECT_EQ(enabled(), QStringLiteral("Refresh Query Execute"));
+    EXPECT_EQ(enabled(), QStringLiteral("Query Execute Refresh"));
     counted.close();
     EXPECT_EQ(enabled(), QString());
 
