@@ -1211,9 +1211,16 @@ std::optional<QList<PgTranslated>> explainPlan(const Stmt &s, const PgTranslatio
         edits.append({t.start, t.length, u'$' + QString::number(binds.indexOf(name) + 1)});
     }
     inner = applyEdits(inner, edits);
+    // A statement from the SQL area comes with PostgreSQL's own $n in place of its constants.
+    qsizetype params = binds.size();
+    const Stmt out(inner);
+    for (int k = 0; k + 1 < out.size(); ++k)
+        if (out.op(k, "$") && out.sig[k + 1].kind == SqlToken::Number &&
+            out.sig[k + 1].start == out.sig[k].start + 1)
+            params = qMax<qsizetype>(params, out.tok(k + 1).toInt());
     return QList<PgTranslated>{{QStringLiteral("CALL sys.explain_plan(") + id + QStringLiteral(", ") +
                                     pgQuoteLiteral(inner) + QStringLiteral(", ") + into +
-                                    QStringLiteral(", ") + QString::number(binds.size()) + u')',
+                                    QStringLiteral(", ") + QString::number(params) + u')',
                                 false}};
 }
 

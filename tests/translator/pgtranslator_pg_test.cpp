@@ -254,6 +254,18 @@ TEST_F(Translated, PlanTableExplainPlanAndTheTreeQuery)
                                    " and object_owner = 'SCOTT'")),
               QStringLiteral("2"));
 
+    // A statement of the SQL area, its constants already PostgreSQL's $n, explains as well.
+    value(QStringLiteral("delete from plan_table"));
+    value(QStringLiteral("explain plan set statement_id = 'sqlarea' for "
+                         "select count(*) from tr_e where deptno = $1 and empno > $2"));
+    EXPECT_EQ(value(QStringLiteral("select case when count(*) > 0 then 'read' end from plan_table "
+                                   "where statement_id = 'sqlarea' and object_name in ('TR_E', 'TR_E_DEPT')")),
+              QStringLiteral("read"));
+    s->rollback();
+    value(QStringLiteral("explain plan set statement_id = '") + id +
+          QStringLiteral("' for select e.empno, d.dname from tr_e e, tr_d d\n"
+                         "where e.deptno = d.deptno and e.empno = :id order by d.dname"));
+
     // The tree query: depth first from id 1, each row indented two blanks a level, NULL options
     // not swallowing the line.
     TOracleQuery q(s.get());

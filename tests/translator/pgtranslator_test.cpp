@@ -177,6 +177,8 @@ TEST(PgTranslator, StatementsTheLayerCarriesOut)
          "where a = :id and b = user and c = :x and d = :ID",
          {"CALL sys.explain_plan('13.12.2026 01:02:03', "
           "'select * from emp where a = $1 and b = sys.oracle_user() and c = $2 and d = $1', NULL, 2)"}},
+        {"explain plan set statement_id = 'x' for select * from emp where a = $1 and b in ($3, '$9')",
+         {"CALL sys.explain_plan('x', 'select * from emp where a = $1 and b in ($3, ''$9'')', NULL, 3)"}},
         {"EXPLAIN PLAN INTO SCOTT.MY_PLANS FOR DELETE FROM T WHERE X = 'it''s :y'",
          {"CALL sys.explain_plan(NULL, 'DELETE FROM T WHERE X = ''it''''s :y''', 'scott.my_plans', 0)"}},
         {"CREATE PUBLIC SYNONYM EMP FOR SCOTT.EMP",
