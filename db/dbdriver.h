@@ -51,6 +51,29 @@ public:
     virtual void close() = 0;
 };
 
+// A table named in a query, its names in the dictionary's form (unquoted names upper case).
+struct DbTableName
+{
+    QString schema; // empty: found as the query finds it
+    QString name;
+};
+
+// A column of a table whose rows can be written back.
+struct DbTableColumn
+{
+    QString name;          // as the dictionary shows it
+    bool required = false; // NOT NULL without a default: a new row must give it
+};
+
+// A row as stored after a write or a lock: its row id and the values asked for, in the server's
+// text form (a null QByteArray for NULL). found is false when no row has that row id.
+struct DbStoredRow
+{
+    bool found = false;
+    QString rowId;
+    QList<QByteArray> values;
+};
+
 struct DbExecResult
 {
     std::unique_ptr<DbCursor> cursor; // set when the statement returns rows
@@ -90,6 +113,38 @@ public:
         return false;
     }
     virtual QStringList takeServerOutput() { return {}; }
+
+    // Writing rows of one table back by their row id, for editable data sets. Column names are
+    // in the dictionary's form; values are bound, never spliced into the SQL.
+    // The columns of a table whose rows have row ids; empty for anything else (a view, no such
+    // table), whose rows are then read-only.
+    virtual QList<DbTableColumn> tableColumns(const DbTableName &) { return {}; }
+    // The select-list item that reads the row id of the rows that qualifier (an alias, or the
+    // table as the query names it) stands for.
+    virtual QString rowIdColumn(const QString &qualifier)
+    {
+        return qualifier + QLatin1String(".ROWID");
+    }
+    // A name quoted as an identifier by the dictionary's rule.
+    virtual QString quoteName(const QString &name)
+    {
+        return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
+    }
+    // A condition true when the column's value, as text, matches the LIKE pattern bound as bind.
+    virtual QString likeCondition(const QString &column, const QString &bind)
+    {
+        return column + QLatin1String(" like :") + bind;
+    }
+    // Each write returns the row as now stored, with the values of the readBack columns.
+    virtual DbStoredRow updateRow(const DbTableName &table, const QString &rowId,
+                                  const QList<DbBind> &values, const QStringList &readBack);
+    virtual DbStoredRow insertRow(const DbTableName &table, const QList<DbBind> &values,
+                                  const QStringList &readBack);
+    // False when no row had that row id.
+    virtual bool deleteRow(const DbTableName &table, const QString &rowId);
+    // Locks the row without waiting for another session's lock and returns its values of columns.
+    virtual DbStoredRow lockRow(const DbTableName &table, const QString &rowId,
+                                const QStringList &columns);
 };
 
 // Runs one statement and returns its first row as raw texts (null QByteArray for NULL).

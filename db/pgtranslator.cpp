@@ -522,8 +522,11 @@ std::optional<QList<PgTranslated>> createTable(const Stmt &s, int tableWord,
                                                const PgTranslationContext &ctx)
 {
     QList<int> parts;
-    const int after = readName(s, tableWord + 1, &parts);
-    if (parts.isEmpty() || s.word(tableWord + 1, "IF"))
+    int nameAt = tableWord + 1;
+    if (s.word(nameAt, "IF") && s.word(nameAt + 1, "NOT") && s.word(nameAt + 2, "EXISTS"))
+        nameAt += 3;
+    const int after = readName(s, nameAt, &parts);
+    if (parts.isEmpty())
         return std::nullopt;
     const bool temporary = s.findWord(0, tableWord, "TEMPORARY") >= 0 ||
                            s.findWord(0, tableWord, "TEMP") >= 0;
@@ -681,6 +684,19 @@ std::optional<QList<PgTranslated>> block(const Stmt &s)
     if (begin < 0)
         return std::nullopt;
     QList<Edit> edits;
+    // Declarations take Oracle's types: name [CONSTANT] type [NOT NULL] [:= value];
+    for (int d = 1; d < begin;) {
+        int t = d + 1;
+        if (s.word(t, "CONSTANT"))
+            ++t;
+        if (auto m = mapType(s, t)) {
+            const int from = s.sig[t].start, to = s.sig[m->end - 1].start + s.sig[m->end - 1].length;
+            edits.append({from, to - from, m->pg});
+        }
+        while (d < begin && !s.op(d, ";"))
+            ++d;
+        ++d;
+    }
     // Statements of the block's own level, from BEGIN to its END.
     int from = begin + 1;
     for (int i = from; i < s.size(); ++i) {
@@ -733,6 +749,13 @@ QString qualifyConnect(const Stmt &s, int a, int b, const QString &alias)
             flush(s.sig[i].start);
             last = s.sig[i].start + s.sig[i].length;
             prior = true;
+            continue;
+        }
+        // LEVEL here is the level of the row being joined: one below its parent.
+        if (s.word(i, "LEVEL") && !s.op(i - 1, ".") && !s.op(i + 1, "(")) {
+            flush(s.sig[i].start);
+            out += QStringLiteral("(torvane_p.level + 1)");
+            last = s.sig[i].start + s.sig[i].length;
             continue;
         }
         if (!s.isName(i) || kExprKeywords.contains(s.up(i)) || s.op(i + 1, "(") || s.op(i - 1, "."))
@@ -1057,8 +1080,20 @@ std::optional<QList<PgTranslated>> grantRevoke(const Stmt &s)
     const bool grant = s.word(0, "GRANT");
     int n = s.op(s.size() - 1, ";") ? s.size() - 1 : s.size();
     const int to = s.findWord(1, n, grant ? "TO" : "FROM");
-    if (to < 0 || s.findWord(1, to, "ON") >= 0)
+    if (to < 0)
         return std::nullopt;
+    if (const int on = s.findWord(1, to, "ON"); on >= 0) {
+        // Object privileges are PostgreSQL's syntax already, but for EXECUTE ON a function or
+        // procedure, which PostgreSQL takes for a table unless told it is a routine.
+        static const QStringList kinds = {"TABLE", "FUNCTION", "PROCEDURE", "ROUTINE", "SEQUENCE",
+                                          "SCHEMA", "ALL", "DATABASE", "LANGUAGE", "TYPE",
+                                          "DOMAIN", "TABLESPACE", "FOREIGN", "LARGE", "PARAMETER"};
+        if (s.findWord(1, on, "EXECUTE") < 0 || kinds.contains(s.up(on + 1)) || !s.isName(on + 1))
+            return std::nullopt;
+        return QList<PgTranslated>{{s.text.left(s.sig[on + 1].start) + QStringLiteral("ROUTINE ") +
+                                        s.text.mid(s.sig[on + 1].start),
+                                    true}};
+    }
     int granteesEnd = n;
     QString option;
     if (const int with = s.findWord(to + 1, n, "WITH"); with >= 0) {
@@ -1176,9 +1211,16 @@ std::optional<QList<PgTranslated>> explainPlan(const Stmt &s, const PgTranslatio
         edits.append({t.start, t.length, u'$' + QString::number(binds.indexOf(name) + 1)});
     }
     inner = applyEdits(inner, edits);
+    // A statement from the SQL area comes with PostgreSQL's own $n in place of its constants.
+    qsizetype params = binds.size();
+    const Stmt out(inner);
+    for (int k = 0; k + 1 < out.size(); ++k)
+        if (out.op(k, "$") && out.sig[k + 1].kind == SqlToken::Number &&
+            out.sig[k + 1].start == out.sig[k].start + 1)
+            params = qMax<qsizetype>(params, out.tok(k + 1).toInt());
     return QList<PgTranslated>{{QStringLiteral("CALL sys.explain_plan(") + id + QStringLiteral(", ") +
                                     pgQuoteLiteral(inner) + QStringLiteral(", ") + into +
-                                    QStringLiteral(", ") + QString::number(binds.size()) + u')',
+                                    QStringLiteral(", ") + QString::number(params) + u')',
                                 false}};
 }
 
@@ -1268,8 +1310,10 @@ std::optional<QList<PgTranslated>> qualifyCreate(const Stmt &s, const PgTranslat
     int i = 1;
     if (s.word(i, "OR") && s.word(i + 1, "REPLACE"))
         i += 2;
+    // Oracle's FORCE makes a view whose tables may not exist yet; PostgreSQL has no such view.
+    int force = -1;
     if (s.word(i, "FORCE") || s.word(i, "NOFORCE"))
-        ++i;
+        force = i++;
     if (s.word(i, "MATERIALIZED") && s.word(i + 1, "VIEW"))
         ++i;
     if (!kinds.contains(s.up(i)) || s.word(i + 1, "IF") || s.word(i + 1, "BODY") ||
@@ -1279,9 +1323,10 @@ std::optional<QList<PgTranslated>> qualifyCreate(const Stmt &s, const PgTranslat
     readName(s, i + 1, &parts);
     if (parts.size() != 1)
         return std::nullopt;
-    return QList<PgTranslated>{{s.text.left(s.sig[parts.first()].start) + pgQuoteIdent(ctx.pgUser) +
-                                    u'.' + s.text.mid(s.sig[parts.first()].start),
-                                false}};
+    QList<Edit> edits{{s.sig[parts.first()].start, 0, pgQuoteIdent(ctx.pgUser) + u'.'}};
+    if (force >= 0)
+        edits.append({s.sig[force].start, s.sig[force + 1].start - s.sig[force].start, QString()});
+    return QList<PgTranslated>{{applyEdits(s.text, edits), false}};
 }
 
 } // namespace
@@ -1345,8 +1390,10 @@ QList<PgTranslated> translateOracleStatement(const QString &sql, const PgTransla
         t = block(s);
     else if (w0 == QLatin1String("CREATE")) {
         int i = 1;
-        if (s.word(i, "GLOBAL") && s.word(i + 1, "TEMPORARY"))
-            i += 2;
+        if (s.word(i, "GLOBAL") || s.word(i, "LOCAL"))
+            ++i;
+        if (s.word(i, "TEMPORARY") || s.word(i, "TEMP") || s.word(i, "UNLOGGED"))
+            ++i;
         if (s.word(i, "UNIQUE") || s.word(i, "BITMAP"))
             ++i;
         if (s.word(i, "TABLE"))

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace {
 
@@ -130,6 +131,19 @@ public:
                 {{QStringLiteral("CLIENT_INFO"), info}}, 0);
     }
 
+    QList<DbTableColumn> tableColumns(const DbTableName &table) override
+    {
+        QMutexLocker lock(&m_db->m_mutex);
+        return m_db->m_tables.value(table.schema.isEmpty() ? table.name
+                                                           : table.schema + u'.' + table.name);
+    }
+    // Plain upper-case names bare, as Oracle writes them, so that tests read easily.
+    QString quoteName(const QString &name) override
+    {
+        static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$#]*$"));
+        return plain.match(name).hasMatch() ? name : DbConnection::quoteName(name);
+    }
+
 private:
     ScriptedDatabase *m_db;
     bool m_connected = false;
@@ -188,6 +202,12 @@ void ScriptedDatabase::setAliases(const QStringList &aliases)
 {
     QMutexLocker lock(&m_mutex);
     m_aliases = aliases;
+}
+
+void ScriptedDatabase::addTable(const QString &name, const QList<DbTableColumn> &columns)
+{
+    QMutexLocker lock(&m_mutex);
+    m_tables.insert(name, columns);
 }
 
 ScriptedDatabase::Response ScriptedDatabase::respond(const QString &sql,

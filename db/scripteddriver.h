@@ -31,6 +31,9 @@ public:
     // Lines DBMS_OUTPUT.GET_LINE hands out, in order.
     void addOutputLine(const QString &line);
     void setAliases(const QStringList &aliases);
+    // A table whose rows data sets may write back; name is "TABLE" or "SCHEMA.TABLE" as the
+    // query names it.
+    void addTable(const QString &name, const QList<DbTableColumn> &columns);
 
     QList<Call> calls() const;
     QStringList sqlTexts() const;
@@ -60,4 +63,5 @@ private:
     QStringList m_logonErrors;
     QStringList m_output;
     QStringList m_aliases;
+    QHash<QString, QList<DbTableColumn>> m_tables;
 };

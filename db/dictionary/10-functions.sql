@@ -1,10 +1,13 @@
 -- Names, the current user, and the mapping of PostgreSQL types to Oracle's.
 
 -- Oracle's case rule seen from PostgreSQL: a name PostgreSQL folded to lower case is shown in
--- upper case, as Oracle shows an unquoted name; any other name is shown as it is.
+-- upper case, as Oracle shows an unquoted name; any other name is shown as it is. PostgreSQL
+-- folds only ASCII letters, so the rule maps only those (the "C" collation), which is also
+-- the fast path of lower and upper.
 CREATE OR REPLACE FUNCTION sys.oracle_name(n name) RETURNS text
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $$ SELECT CASE WHEN n::text = lower(n::text) THEN upper(n::text) ELSE n::text END $$;
+  AS $$ SELECT CASE WHEN n::text = lower(n::text COLLATE "C") THEN upper(n::text COLLATE "C")
+                    ELSE n::text END $$;
 
 -- USER as Oracle gives it: the current user's name by the rule above.
 CREATE OR REPLACE FUNCTION sys.oracle_user() RETURNS text
@@ -41,86 +44,95 @@ CREATE OR REPLACE FUNCTION sys.pct_free(reloptions text[], default_fillfactor in
 -- A domain is resolved to its base type (keeping the domain's own type modifier unless the
 -- column has one), except orafce's DATE, which is Oracle's DATE. The type recorded in
 -- sys.torvane_declared_types for the column wins, for the types PostgreSQL stores alike.
-CREATE OR REPLACE FUNCTION sys.oracle_type(typ oid, typmod int, rel oid, att int2)
-  RETURNS TABLE (data_type text, data_length numeric, data_precision numeric, data_scale numeric)
-  LANGUAGE sql STABLE PARALLEL SAFE
+-- A PL/pgSQL function, not inlined: a view pays for it only in the rows and columns a query
+-- reads, plans stay small, and the function's own plan is kept for the session.
+DO $$
+BEGIN
+  IF to_regtype('sys.oracle_type_info') IS NULL THEN
+    CREATE TYPE sys.oracle_type_info AS (data_type text, data_length numeric,
+                                         data_precision numeric, data_scale numeric);
+  END IF;
+END $$;
+
+CREATE OR REPLACE FUNCTION sys.oracle_column_type(typ oid, typmod int, rel oid, att int2)
+  RETURNS sys.oracle_type_info
+  LANGUAGE plpgsql STABLE PARALLEL SAFE
   AS $$
-  WITH declared AS (
-    SELECT upper(btrim(d.oracle_type)) AS t FROM sys.torvane_declared_types d
-     WHERE d.table_oid = rel AND d.attnum = att
-  ), base AS (
-    SELECT CASE WHEN t.typtype = 'd' AND t.oid <> 'oracle.date'::regtype THEN t.typbasetype
-                ELSE t.oid END AS oid,
-           CASE WHEN t.typtype = 'd' AND typmod < 0 THEN t.typtypmod ELSE typmod END AS mod,
-           t.oid = 'oracle.date'::regtype AS oradate
-      FROM pg_type t WHERE t.oid = typ
-  ), m AS (
-    SELECT b.oid, b.mod, b.oradate, bt.typname, bt.typlen, bt.typcategory
-      FROM base b JOIN pg_type bt ON bt.oid = b.oid
-  )
+DECLARE
+  info sys.oracle_type_info;
+BEGIN
   SELECT
     CASE
-      WHEN (SELECT t FROM declared) IS NOT NULL THEN regexp_replace((SELECT t FROM declared), '\s*\(.*$', '')
-      WHEN m.oradate THEN 'DATE'
-      WHEN m.typname IN ('numeric', 'int2', 'int4', 'int8') THEN 'NUMBER'
-      WHEN m.typname IN ('float4', 'float8') THEN 'FLOAT'
-      WHEN m.typname IN ('varchar', 'varchar2') THEN 'VARCHAR2'
-      WHEN m.typname = 'nvarchar2' THEN 'NVARCHAR2'
-      WHEN m.typname = 'bpchar' THEN 'CHAR'
-      WHEN m.typname = 'text' THEN 'CLOB'
-      WHEN m.typname = 'bytea' THEN 'BLOB'
-      WHEN m.typname = 'date' THEN 'DATE'
-      WHEN m.typname = 'timestamp' AND m.mod = 0 THEN 'DATE'
-      WHEN m.typname = 'timestamp' THEN 'TIMESTAMP(' || CASE WHEN m.mod < 0 THEN 6 ELSE m.mod END || ')'
-      WHEN m.typname = 'timestamptz' THEN 'TIMESTAMP(' || CASE WHEN m.mod < 0 THEN 6 ELSE m.mod END || ') WITH TIME ZONE'
-      WHEN m.typname = 'interval' THEN 'INTERVAL DAY(9) TO SECOND(6)'
-      ELSE upper(format_type(m.oid, NULL))
+      WHEN x.decl IS NOT NULL THEN regexp_replace(x.decl, '\s*\(.*$', '')
+      WHEN x.oradate THEN 'DATE'
+      WHEN bt.typname IN ('numeric', 'int2', 'int4', 'int8') THEN 'NUMBER'
+      WHEN bt.typname IN ('float4', 'float8') THEN 'FLOAT'
+      WHEN bt.typname IN ('varchar', 'varchar2') THEN 'VARCHAR2'
+      WHEN bt.typname = 'nvarchar2' THEN 'NVARCHAR2'
+      WHEN bt.typname = 'bpchar' THEN 'CHAR'
+      WHEN bt.typname = 'text' THEN 'CLOB'
+      WHEN bt.typname = 'bytea' THEN 'BLOB'
+      WHEN bt.typname = 'date' THEN 'DATE'
+      WHEN bt.typname = 'timestamp' AND x.mod = 0 THEN 'DATE'
+      WHEN bt.typname = 'timestamp' THEN 'TIMESTAMP(' || CASE WHEN x.mod < 0 THEN 6 ELSE x.mod END || ')'
+      WHEN bt.typname = 'timestamptz' THEN 'TIMESTAMP(' || CASE WHEN x.mod < 0 THEN 6 ELSE x.mod END || ') WITH TIME ZONE'
+      WHEN bt.typname = 'interval' THEN 'INTERVAL DAY(9) TO SECOND(6)'
+      ELSE upper(format_type(bt.oid, NULL))
     END,
     CASE
-      WHEN (SELECT t FROM declared) IS NOT NULL THEN
-        CASE WHEN (SELECT t FROM declared) ~ '^(LONG|LONG RAW)$' THEN 0
-             WHEN (SELECT t FROM declared) ~ '^(BLOB|CLOB|NCLOB)$' THEN 4000
-             WHEN (SELECT t FROM declared) ~ '^(DATE)$' THEN 7
-             WHEN (SELECT t FROM declared) ~ '^(NUMBER|FLOAT|INTEGER|BINARY_DOUBLE)' THEN 22
-             ELSE coalesce(substring((SELECT t FROM declared) FROM '\(\s*(\d+)')::numeric,
-                           CASE WHEN m.typlen > 0 THEN m.typlen ELSE 0 END) END
-      WHEN m.oradate OR m.typname = 'date' OR (m.typname = 'timestamp' AND m.mod = 0) THEN 7
-      WHEN m.typname IN ('numeric', 'int2', 'int4', 'int8', 'float4', 'float8') THEN 22
-      WHEN m.typname IN ('varchar', 'varchar2') THEN CASE WHEN m.mod > 4 THEN m.mod - 4 ELSE 4000 END
-      WHEN m.typname = 'nvarchar2' THEN CASE WHEN m.mod > 4 THEN 2 * (m.mod - 4) ELSE 4000 END
-      WHEN m.typname = 'bpchar' THEN CASE WHEN m.mod > 4 THEN m.mod - 4 ELSE 1 END
-      WHEN m.typname IN ('text', 'bytea') THEN 4000
-      WHEN m.typname = 'timestamp' THEN 11
-      WHEN m.typname = 'timestamptz' THEN 13
-      WHEN m.typname = 'interval' THEN 11
-      WHEN m.typlen > 0 THEN m.typlen
+      WHEN x.decl IS NOT NULL THEN
+        CASE WHEN x.decl ~ '^(LONG|LONG RAW)$' THEN 0
+             WHEN x.decl ~ '^(BLOB|CLOB|NCLOB)$' THEN 4000
+             WHEN x.decl = 'DATE' THEN 7
+             WHEN x.decl ~ '^(NUMBER|FLOAT|INTEGER|BINARY_DOUBLE)' THEN 22
+             ELSE coalesce(substring(x.decl FROM '\(\s*(\d+)')::numeric,
+                           CASE WHEN bt.typlen > 0 THEN bt.typlen ELSE 0 END) END
+      WHEN x.oradate OR bt.typname = 'date' OR (bt.typname = 'timestamp' AND x.mod = 0) THEN 7
+      WHEN bt.typname IN ('numeric', 'int2', 'int4', 'int8', 'float4', 'float8') THEN 22
+      WHEN bt.typname IN ('varchar', 'varchar2') THEN CASE WHEN x.mod > 4 THEN x.mod - 4 ELSE 4000 END
+      WHEN bt.typname = 'nvarchar2' THEN CASE WHEN x.mod > 4 THEN 2 * (x.mod - 4) ELSE 4000 END
+      WHEN bt.typname = 'bpchar' THEN CASE WHEN x.mod > 4 THEN x.mod - 4 ELSE 1 END
+      WHEN bt.typname IN ('text', 'bytea') THEN 4000
+      WHEN bt.typname = 'timestamp' THEN 11
+      WHEN bt.typname = 'timestamptz' THEN 13
+      WHEN bt.typname = 'interval' THEN 11
+      WHEN bt.typlen > 0 THEN bt.typlen
       ELSE 0
     END,
     CASE
-      WHEN (SELECT t FROM declared) IS NOT NULL THEN
-        CASE WHEN (SELECT t FROM declared) ~ '^(NUMBER|FLOAT)\s*\(' THEN
-               substring((SELECT t FROM declared) FROM '\(\s*(\d+)')::numeric END
-      WHEN m.typname = 'numeric' AND m.mod >= 4 THEN ((m.mod - 4) >> 16) & 65535
-      WHEN m.typname = 'int2' THEN 5
-      WHEN m.typname = 'int4' THEN 10
-      WHEN m.typname = 'int8' THEN 19
-      WHEN m.typname = 'float4' THEN 63
-      WHEN m.typname = 'float8' THEN 126
+      WHEN x.decl IS NOT NULL THEN
+        CASE WHEN x.decl ~ '^(NUMBER|FLOAT)\s*\(' THEN substring(x.decl FROM '\(\s*(\d+)')::numeric END
+      WHEN bt.typname = 'numeric' AND x.mod >= 4 THEN ((x.mod - 4) >> 16) & 65535
+      WHEN bt.typname = 'int2' THEN 5
+      WHEN bt.typname = 'int4' THEN 10
+      WHEN bt.typname = 'int8' THEN 19
+      WHEN bt.typname = 'float4' THEN 63
+      WHEN bt.typname = 'float8' THEN 126
     END,
     CASE
-      WHEN (SELECT t FROM declared) IS NOT NULL THEN
-        CASE WHEN (SELECT t FROM declared) ~ '^NUMBER\s*\(' THEN
-               coalesce(substring((SELECT t FROM declared) FROM ',\s*(-?\d+)')::numeric, 0) END
+      WHEN x.decl IS NOT NULL THEN
+        CASE WHEN x.decl ~ '^NUMBER\s*\(' THEN coalesce(substring(x.decl FROM ',\s*(-?\d+)')::numeric, 0) END
       -- numeric's scale is an 11-bit two's complement field: numeric(5,-2) has scale -2.
-      WHEN m.typname = 'numeric' AND m.mod >= 4 THEN
-        CASE WHEN ((m.mod - 4) & 2047) > 1023 THEN ((m.mod - 4) & 2047) - 2048
-             ELSE (m.mod - 4) & 2047 END
-      WHEN m.typname IN ('int2', 'int4', 'int8') THEN 0
-      WHEN m.typname IN ('timestamp', 'timestamptz') AND NOT (m.typname = 'timestamp' AND m.mod = 0)
-        THEN CASE WHEN m.mod < 0 THEN 6 ELSE m.mod END
+      WHEN bt.typname = 'numeric' AND x.mod >= 4 THEN
+        CASE WHEN ((x.mod - 4) & 2047) > 1023 THEN ((x.mod - 4) & 2047) - 2048
+             ELSE (x.mod - 4) & 2047 END
+      WHEN bt.typname IN ('int2', 'int4', 'int8') THEN 0
+      WHEN bt.typname IN ('timestamp', 'timestamptz') AND NOT (bt.typname = 'timestamp' AND x.mod = 0)
+        THEN CASE WHEN x.mod < 0 THEN 6 ELSE x.mod END
     END
-  FROM m
-  $$;
+  FROM pg_type t
+  LEFT JOIN sys.torvane_declared_types d ON d.table_oid = rel AND d.attnum = att
+  CROSS JOIN LATERAL (
+    SELECT upper(btrim(d.oracle_type)) AS decl,
+           t.oid = 'oracle.date'::regtype AS oradate,
+           CASE WHEN t.typtype = 'd' AND typmod < 0 THEN t.typtypmod ELSE typmod END AS mod) x
+  JOIN pg_type bt ON bt.oid = CASE WHEN t.typtype = 'd' AND NOT x.oradate THEN t.typbasetype
+                                   ELSE t.oid END
+  INTO info
+  WHERE t.oid = typ;
+  RETURN info;
+END
+$$;
 
 -- Schemas that hold the server's own catalogue, not anybody's objects.
 CREATE OR REPLACE FUNCTION sys.is_user_schema(nsp name) RETURNS boolean
@@ -128,12 +140,14 @@ CREATE OR REPLACE FUNCTION sys.is_user_schema(nsp name) RETURNS boolean
   AS $$ SELECT nsp NOT IN ('pg_catalog', 'information_schema')
                AND nsp::text NOT LIKE 'pg\_toast%' AND nsp::text NOT LIKE 'pg\_temp\_%' $$;
 
--- The ALL_ views' rule: a relation is visible to whoever holds any privilege on it or on one
--- of its columns (the owner holds them all).
-CREATE OR REPLACE FUNCTION sys.can_see_relation(rel oid, relkind "char") RETURNS boolean
+-- The ALL_ views' rule: a relation is visible to its owner and to whoever holds any privilege
+-- on it or on one of its columns. The owner's own rows need no privilege look-up, which keeps
+-- the listing of one's own schema cheap.
+CREATE OR REPLACE FUNCTION sys.can_see_relation(rel oid, relkind "char", owner oid) RETURNS boolean
   LANGUAGE sql STABLE PARALLEL SAFE
   AS $$
-    SELECT CASE WHEN relkind = 'S' THEN has_sequence_privilege(rel, 'USAGE,SELECT,UPDATE')
+    SELECT owner = current_user::regrole::oid
+        OR CASE WHEN relkind = 'S' THEN has_sequence_privilege(rel, 'USAGE,SELECT,UPDATE')
                 ELSE has_table_privilege(rel, 'SELECT,INSERT,UPDATE,DELETE,TRUNCATE,REFERENCES,TRIGGER')
                      OR has_any_column_privilege(rel, 'SELECT,INSERT,UPDATE,REFERENCES') END
   $$;
@@ -165,8 +179,8 @@ CREATE OR REPLACE FUNCTION sys.function_source(fn oid) RETURNS text
   AS $$ SELECT regexp_replace(pg_get_functiondef(fn), '^CREATE OR REPLACE ', '') $$;
 
 -- An ALL_ view and its DBA_ twin over one internal view whose Oracle columns come first and
--- whose last two columns, rel_oid and relkind, name the relation that decides visibility (and
--- any columns after them are internal too). The twins show the Oracle columns; the ALL_ view
+-- whose columns from rel_oid on (rel_oid, relkind, rel_owner, ...) are internal: the first
+-- three name the relation that decides visibility. The twins show the Oracle columns; the ALL_ view
 -- only the rows the user may see.
 CREATE OR REPLACE FUNCTION sys.torvane_define_twins(source regclass, all_view name, dba_view name)
   RETURNS void LANGUAGE plpgsql
@@ -179,7 +193,7 @@ BEGIN
    WHERE a.attrelid = source AND a.attnum > 0 AND NOT a.attisdropped
      AND a.attnum < (SELECT b.attnum FROM pg_attribute b
                       WHERE b.attrelid = source AND b.attname = 'rel_oid');
-  EXECUTE format('CREATE OR REPLACE VIEW sys.%I AS SELECT %s FROM %s WHERE sys.can_see_relation(rel_oid, relkind)',
+  EXECUTE format('CREATE OR REPLACE VIEW sys.%I AS SELECT %s FROM %s WHERE sys.can_see_relation(rel_oid, relkind, rel_owner)',
                  all_view, cols, source);
   EXECUTE format('CREATE OR REPLACE VIEW sys.%I AS SELECT %s FROM %s', dba_view, cols, source);
 END $$;

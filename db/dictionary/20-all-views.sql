@@ -10,62 +10,75 @@ SELECT sys.oracle_name(r.rolname) AS username,
  WHERE r.rolcanlogin
    AND EXISTS (SELECT 1 FROM pg_namespace n WHERE n.nspname = r.rolname);
 
--- Every object with the oid that decides its visibility.
-CREATE OR REPLACE VIEW sys.torvane_objects AS
-SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS object_name,
-       NULL::text AS subobject_name, c.oid::bigint::numeric AS object_id,
-       CASE WHEN c.relkind IN ('r', 'm', 'i') THEN c.relfilenode::bigint::numeric END AS data_object_id,
-       sys.relation_type(c.relkind) AS object_type,
-       CASE WHEN c.relkind = 'i' AND NOT coalesce(x.indisvalid, true) THEN 'INVALID'
-            ELSE 'VALID' END AS status,
-       CASE c.relpersistence WHEN 't' THEN 'Y' ELSE 'N' END AS temporary,
-       c.oid AS rel_oid, c.relkind AS relkind, NULL::oid AS proc_oid, n.nspname AS nspname
-  FROM pg_class c
-  JOIN pg_namespace n ON n.oid = c.relnamespace
-  LEFT JOIN pg_index x ON x.indexrelid = c.oid
- WHERE c.relkind IN ('r', 'p', 'v', 'm', 'S', 'i', 'f')
-   AND NOT c.relispartition
-   AND sys.is_user_schema(n.nspname)
-UNION ALL
-SELECT sys.oracle_name(n.nspname), sys.oracle_name(p.proname), NULL, p.oid::bigint::numeric, NULL,
-       CASE p.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END,
-       CASE WHEN EXISTS (SELECT 1 FROM sys.function_errors(p.oid)) THEN 'INVALID' ELSE 'VALID' END,
-       'N', NULL, NULL, p.oid, n.nspname
-  FROM pg_proc p
-  JOIN pg_namespace n ON n.oid = p.pronamespace
- WHERE p.prokind IN ('f', 'p', 'a')
-   AND sys.is_user_schema(n.nspname)
-UNION ALL
-SELECT sys.oracle_name(n.nspname), sys.oracle_name(t.tgname), NULL, t.oid::bigint::numeric, NULL,
-       'TRIGGER', 'VALID', 'N', c.oid, c.relkind, NULL, n.nspname
-  FROM pg_trigger t
-  JOIN pg_class c ON c.oid = t.tgrelid
-  JOIN pg_namespace n ON n.oid = c.relnamespace
- WHERE NOT t.tgisinternal
-   AND sys.is_user_schema(n.nspname)
-UNION ALL
-SELECT sys.oracle_name(n.nspname), sys.oracle_name(t.typname), NULL, t.oid::bigint::numeric, NULL,
-       'TYPE', 'VALID', 'N', NULL, NULL, NULL, n.nspname
-  FROM pg_type t
-  JOIN pg_namespace n ON n.oid = t.typnamespace
-  LEFT JOIN pg_class c ON c.oid = t.typrelid
- WHERE (t.typtype IN ('e', 'd', 'r', 'm') OR (t.typtype = 'c' AND c.relkind = 'c'))
-   AND sys.is_user_schema(n.nspname)
-UNION ALL
-SELECT s.owner, s.synonym_name, NULL, NULL, NULL, 'SYNONYM', 'VALID', 'N', NULL, NULL, NULL,
-       NULL
-  FROM sys.torvane_synonyms s;
-
+-- Every object the user may use: one branch per object type, so that a query for one type
+-- reads only the catalogue that holds it.
 CREATE OR REPLACE VIEW sys.all_objects AS
-SELECT o.owner, o.object_name, o.subobject_name, o.object_id, o.data_object_id, o.object_type,
-       NULL::timestamp(0) AS created, NULL::timestamp(0) AS last_ddl_time,
+SELECT o.owner, o.object_name, NULL::text AS subobject_name, o.object_id, o.data_object_id,
+       o.object_type, NULL::timestamp(0) AS created, NULL::timestamp(0) AS last_ddl_time,
        NULL::text AS "timestamp", o.status, o.temporary,
        'N'::text AS generated, 'N'::text AS secondary
-  FROM sys.torvane_objects o
- WHERE CASE WHEN o.rel_oid IS NOT NULL THEN sys.can_see_relation(o.rel_oid, o.relkind)
-            WHEN o.proc_oid IS NOT NULL THEN has_function_privilege(o.proc_oid, 'EXECUTE')
-            WHEN o.nspname IS NOT NULL THEN has_schema_privilege(o.nspname, 'USAGE')
-            ELSE o.owner IN ('PUBLIC', sys.oracle_user()) END;
+  FROM (
+    SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS object_name,
+           c.oid::bigint::numeric AS object_id,
+           CASE WHEN c.relkind IN ('r', 'm') THEN c.relfilenode::bigint::numeric END AS data_object_id,
+           k.object_type, 'VALID' AS status,
+           CASE c.relpersistence WHEN 't' THEN 'Y' ELSE 'N' END AS temporary
+      FROM (VALUES ('TABLE', '{r,p,f}'::"char"[]), ('VIEW', '{v}'), ('MATERIALIZED VIEW', '{m}'),
+                   ('SEQUENCE', '{S}')) AS k(object_type, relkinds)
+      JOIN pg_class c ON c.relkind = ANY (k.relkinds)
+      JOIN pg_namespace n ON n.oid = c.relnamespace
+     WHERE NOT c.relispartition
+       AND sys.is_user_schema(n.nspname)
+       AND sys.can_see_relation(c.oid, c.relkind, c.relowner)
+    UNION ALL
+    -- An index is visible with its table; one whose build failed is INVALID.
+    SELECT sys.oracle_name(n.nspname), sys.oracle_name(ic.relname), ic.oid::bigint::numeric,
+           ic.relfilenode::bigint::numeric, 'INDEX',
+           CASE WHEN x.indisvalid THEN 'VALID' ELSE 'INVALID' END,
+           CASE ic.relpersistence WHEN 't' THEN 'Y' ELSE 'N' END
+      FROM pg_index x
+      JOIN pg_class ic ON ic.oid = x.indexrelid
+      JOIN pg_class c ON c.oid = x.indrelid
+      JOIN pg_namespace n ON n.oid = ic.relnamespace
+     WHERE NOT c.relispartition
+       AND sys.is_user_schema(n.nspname)
+       AND sys.can_see_relation(c.oid, c.relkind, c.relowner)
+    UNION ALL
+    SELECT sys.oracle_name(n.nspname), sys.oracle_name(p.proname), p.oid::bigint::numeric, NULL,
+           k.object_type,
+           CASE WHEN EXISTS (SELECT 1 FROM sys.function_errors(p.oid)) THEN 'INVALID' ELSE 'VALID' END,
+           'N'
+      FROM (VALUES ('FUNCTION', '{f,a}'::"char"[]), ('PROCEDURE', '{p}')) AS k(object_type, kinds)
+      JOIN pg_proc p ON p.prokind = ANY (k.kinds)
+      JOIN pg_namespace n ON n.oid = p.pronamespace
+     WHERE sys.is_user_schema(n.nspname)
+       AND has_function_privilege(p.oid, 'EXECUTE')
+    UNION ALL
+    SELECT sys.oracle_name(n.nspname), sys.oracle_name(t.tgname), t.oid::bigint::numeric, NULL,
+           'TRIGGER', 'VALID', 'N'
+      FROM pg_trigger t
+      JOIN pg_class c ON c.oid = t.tgrelid
+      JOIN pg_namespace n ON n.oid = c.relnamespace
+     WHERE NOT t.tgisinternal
+       AND sys.is_user_schema(n.nspname)
+       AND sys.can_see_relation(c.oid, c.relkind, c.relowner)
+    UNION ALL
+    SELECT sys.oracle_name(n.nspname), sys.oracle_name(t.typname), t.oid::bigint::numeric, NULL,
+           'TYPE', 'VALID', 'N'
+      FROM pg_type t
+      JOIN pg_namespace n ON n.oid = t.typnamespace
+      LEFT JOIN pg_class c ON c.oid = t.typrelid
+     WHERE (t.typtype IN ('e', 'd', 'r', 'm') OR (t.typtype = 'c' AND c.relkind = 'c'))
+       AND sys.is_user_schema(n.nspname)
+       AND has_schema_privilege(n.oid, 'USAGE')
+    UNION ALL
+    SELECT s.owner, s.synonym_name, NULL, NULL, 'SYNONYM', 'VALID', 'N'
+      FROM sys.torvane_synonyms s
+     WHERE s.owner IN ('PUBLIC', sys.oracle_user())
+        OR EXISTS (SELECT 1 FROM pg_namespace n
+                    WHERE sys.oracle_name(n.nspname) = s.owner
+                      AND has_schema_privilege(n.oid, 'USAGE'))
+  ) o;
 
 -- Tables with their storage as Oracle describes it. PostgreSQL's free space map works like
 -- Oracle's automatic segment space management, under which PCT_USED and the freelists are
@@ -102,7 +115,7 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_
        'DISABLED'::text AS row_movement, 'NO'::text AS global_stats, 'NO'::text AS user_stats,
        CASE c.relpersistence WHEN 't' THEN 'SYS$SESSION' END AS duration,
        'DISABLED'::text AS skip_corrupt, 'YES'::text AS monitoring,
-       c.oid AS rel_oid, c.relkind AS relkind
+       c.oid AS rel_oid, c.relkind AS relkind, c.relowner AS rel_owner
   FROM pg_class c
   JOIN pg_namespace n ON n.oid = c.relnamespace
  WHERE c.relkind IN ('r', 'p', 'm')
@@ -120,53 +133,69 @@ CREATE OR REPLACE FUNCTION sys.default_text(expr text) RETURNS text
                 ELSE expr END
   $$;
 
+-- Defaults, statistics and the type's owner are looked up per row and only when a query reads
+-- them, which keeps the plan of the usual query (one table's columns) small.
 CREATE OR REPLACE VIEW sys.all_tab_columns AS
 SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_name,
        sys.oracle_name(a.attname) AS column_name,
-       t.data_type, NULL::text AS data_type_mod,
+       (t.info).data_type, NULL::text AS data_type_mod,
        -- Types shown by their own names (enums, composites, ranges) name their schema.
-       CASE WHEN ty.typtype IN ('e', 'c', 'r', 'm')
-             AND ty.typnamespace NOT IN ('pg_catalog'::regnamespace, 'oracle'::regnamespace)
-            THEN sys.oracle_name(tn.nspname) END AS data_type_owner,
-       t.data_length, t.data_precision, t.data_scale,
+       (SELECT sys.oracle_name(tn.nspname) FROM pg_type ty JOIN pg_namespace tn ON tn.oid = ty.typnamespace
+         WHERE ty.oid = a.atttypid AND ty.typtype IN ('e', 'c', 'r', 'm')
+           AND tn.nspname NOT IN ('pg_catalog', 'oracle')) AS data_type_owner,
+       (t.info).data_length, (t.info).data_precision, (t.info).data_scale,
        CASE WHEN a.attnotnull THEN 'N' ELSE 'Y' END AS nullable,
        a.attnum::numeric AS column_id,
-       length(sys.default_text(pg_get_expr(d.adbin, d.adrelid)))::numeric AS default_length,
-       sys.default_text(pg_get_expr(d.adbin, d.adrelid)) AS data_default,
-       round(CASE WHEN st.stadistinct >= 0 THEN st.stadistinct
-                  ELSE -st.stadistinct * greatest(c.reltuples, 0) END)::numeric AS num_distinct,
+       length(df.text)::numeric AS default_length, df.text AS data_default,
+       (SELECT round(CASE WHEN st.stadistinct >= 0 THEN st.stadistinct
+                          ELSE -st.stadistinct * greatest(c.reltuples, 0) END)::numeric
+          FROM pg_statistic st
+         WHERE st.starelid = a.attrelid AND st.staattnum = a.attnum AND NOT st.stainherit)
+         AS num_distinct,
        NULL::bytea AS low_value, NULL::bytea AS high_value,
-       CASE WHEN st.stadistinct <> 0 THEN
-         1 / round(CASE WHEN st.stadistinct > 0 THEN st.stadistinct
-                        ELSE greatest(-st.stadistinct * greatest(c.reltuples, 1), 1) END)::numeric
-       END AS density,
-       round(st.stanullfrac * greatest(c.reltuples, 0))::numeric AS num_nulls,
-       CASE WHEN st.starelid IS NOT NULL THEN 1::numeric END AS num_buckets,
-       CASE WHEN st.starelid IS NOT NULL THEN
-         greatest(pg_stat_get_last_analyze_time(c.oid),
-                  pg_stat_get_last_autoanalyze_time(c.oid))::timestamp(0) END AS last_analyzed,
-       CASE WHEN st.starelid IS NOT NULL THEN greatest(c.reltuples, 0)::numeric END AS sample_size,
-       CASE WHEN t.data_type IN ('VARCHAR2', 'CHAR', 'CLOB', 'LONG') THEN 'CHAR_CS'
-            WHEN t.data_type IN ('NVARCHAR2', 'NCHAR', 'NCLOB') THEN 'NCHAR_CS' END
+       (SELECT 1 / round(CASE WHEN st.stadistinct > 0 THEN st.stadistinct
+                              ELSE greatest(-st.stadistinct * greatest(c.reltuples, 1), 1) END)::numeric
+          FROM pg_statistic st
+         WHERE st.starelid = a.attrelid AND st.staattnum = a.attnum AND NOT st.stainherit
+           AND st.stadistinct <> 0) AS density,
+       (SELECT round(st.stanullfrac * greatest(c.reltuples, 0))::numeric
+          FROM pg_statistic st
+         WHERE st.starelid = a.attrelid AND st.staattnum = a.attnum AND NOT st.stainherit)
+         AS num_nulls,
+       (SELECT 1::numeric FROM pg_statistic st
+         WHERE st.starelid = a.attrelid AND st.staattnum = a.attnum AND NOT st.stainherit)
+         AS num_buckets,
+       (SELECT greatest(pg_stat_get_last_analyze_time(c.oid),
+                        pg_stat_get_last_autoanalyze_time(c.oid))::timestamp(0)
+          FROM pg_statistic st
+         WHERE st.starelid = a.attrelid AND st.staattnum = a.attnum AND NOT st.stainherit)
+         AS last_analyzed,
+       (SELECT greatest(c.reltuples, 0)::numeric FROM pg_statistic st
+         WHERE st.starelid = a.attrelid AND st.staattnum = a.attnum AND NOT st.stainherit)
+         AS sample_size,
+       CASE WHEN (t.info).data_type IN ('VARCHAR2', 'CHAR', 'CLOB', 'LONG') THEN 'CHAR_CS'
+            WHEN (t.info).data_type IN ('NVARCHAR2', 'NCHAR', 'NCLOB') THEN 'NCHAR_CS' END
          AS character_set_name,
-       CASE WHEN t.data_type IN ('VARCHAR2', 'CHAR', 'NVARCHAR2', 'NCHAR') THEN t.data_length END
-         AS char_col_decl_length,
+       CASE WHEN (t.info).data_type IN ('VARCHAR2', 'CHAR', 'NVARCHAR2', 'NCHAR')
+            THEN (t.info).data_length END AS char_col_decl_length,
        'NO'::text AS global_stats, 'NO'::text AS user_stats,
-       st.stawidth::numeric AS avg_col_len
+       (SELECT st.stawidth::numeric FROM pg_statistic st
+         WHERE st.starelid = a.attrelid AND st.staattnum = a.attnum AND NOT st.stainherit)
+         AS avg_col_len
   FROM pg_attribute a
   JOIN pg_class c ON c.oid = a.attrelid
   JOIN pg_namespace n ON n.oid = c.relnamespace
-  JOIN pg_type ty ON ty.oid = a.atttypid
-  JOIN pg_namespace tn ON tn.oid = ty.typnamespace
-  CROSS JOIN LATERAL sys.oracle_type(a.atttypid, a.atttypmod, a.attrelid, a.attnum) t
-  LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
-  LEFT JOIN pg_statistic st ON st.starelid = a.attrelid AND st.staattnum = a.attnum
-                           AND NOT st.stainherit
+  CROSS JOIN LATERAL (SELECT sys.oracle_column_type(a.atttypid, a.atttypmod, a.attrelid, a.attnum)
+                        AS info) t
+  CROSS JOIN LATERAL (SELECT sys.default_text(
+                        (SELECT pg_get_expr(d.adbin, d.adrelid) FROM pg_attrdef d
+                          WHERE d.adrelid = a.attrelid AND d.adnum = a.attnum)) AS text) df
  WHERE a.attnum > 0 AND NOT a.attisdropped
    AND c.relkind IN ('r', 'p', 'v', 'm', 'f')
    AND NOT c.relispartition
    AND sys.is_user_schema(n.nspname)
-   AND (has_table_privilege(c.oid, 'SELECT,INSERT,UPDATE,DELETE,TRUNCATE,REFERENCES,TRIGGER')
+   AND (c.relowner = current_user::regrole::oid
+        OR has_table_privilege(c.oid, 'SELECT,INSERT,UPDATE,DELETE,TRUNCATE,REFERENCES,TRIGGER')
         OR has_column_privilege(c.oid, a.attnum, 'SELECT,INSERT,UPDATE,REFERENCES'))
  ORDER BY n.nspname, c.relname, a.attnum;
 
@@ -179,7 +208,7 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_
  WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f')
    AND NOT c.relispartition
    AND sys.is_user_schema(n.nspname)
-   AND sys.can_see_relation(c.oid, c.relkind);
+   AND sys.can_see_relation(c.oid, c.relkind, c.relowner);
 
 -- A check constraint's condition without PostgreSQL's outer parentheses.
 CREATE OR REPLACE FUNCTION sys.check_condition(con oid) RETURNS text
@@ -210,7 +239,7 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(k.conname) AS constr
        CASE WHEN k.contype IN ('p', 'u') THEN sys.oracle_name(n.nspname) END AS index_owner,
        CASE WHEN k.contype IN ('p', 'u') THEN sys.oracle_name(ic.relname) END AS index_name,
        NULL::text AS invalid, NULL::text AS view_related,
-       c.oid AS rel_oid, c.relkind AS relkind, k.oid AS con_oid, k.conkey AS conkey
+       c.oid AS rel_oid, c.relkind AS relkind, c.relowner AS rel_owner, k.oid AS con_oid, k.conkey AS conkey
   FROM pg_constraint k
   JOIN pg_class c ON c.oid = k.conrelid
   JOIN pg_namespace n ON n.oid = c.relnamespace
@@ -228,7 +257,7 @@ SELECT owner, constraint_name, constraint_type, table_name, search_condition, r_
        r_constraint_name, delete_rule, status, "deferrable", deferred, validated, generated, bad,
        rely, last_change, index_owner, index_name, invalid, view_related
   FROM sys.torvane_constraints
- WHERE sys.can_see_relation(rel_oid, relkind);
+ WHERE sys.can_see_relation(rel_oid, relkind, rel_owner);
 
 CREATE OR REPLACE VIEW sys.all_cons_columns AS
 SELECT k.owner, k.constraint_name, k.table_name,
@@ -237,7 +266,7 @@ SELECT k.owner, k.constraint_name, k.table_name,
   FROM sys.torvane_constraints k
   CROSS JOIN LATERAL unnest(k.conkey) WITH ORDINALITY AS col(attnum, pos)
   JOIN pg_attribute a ON a.attrelid = k.rel_oid AND a.attnum = col.attnum
- WHERE sys.can_see_relation(k.rel_oid, k.relkind);
+ WHERE sys.can_see_relation(k.rel_oid, k.relkind, k.rel_owner);
 
 -- Indexes. btree is Oracle's NORMAL index (FUNCTION-BASED NORMAL on expressions); other access
 -- methods go by their own names. An index that is not valid (a failed concurrent build) is
@@ -283,7 +312,7 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(ic.relname) AS index
        NULL::text AS ityp_owner, NULL::text AS ityp_name, NULL::text AS parameters,
        'NO'::text AS global_stats, NULL::text AS domidx_status, NULL::text AS domidx_opstatus,
        CASE WHEN x.indexprs IS NOT NULL THEN 'ENABLED' END AS funcidx_status,
-       c.oid AS rel_oid, c.relkind AS relkind, ic.oid AS index_oid, x.indkey AS indkey
+       c.oid AS rel_oid, c.relkind AS relkind, c.relowner AS rel_owner, ic.oid AS index_oid, x.indkey AS indkey
   FROM pg_index x
   JOIN pg_class ic ON ic.oid = x.indexrelid
   JOIN pg_namespace n ON n.oid = ic.relnamespace
@@ -300,18 +329,20 @@ SELECT i.owner AS index_owner, i.index_name, i.table_owner, i.table_name,
        CASE WHEN k.attnum <> 0 THEN sys.oracle_name(a.attname)
             ELSE pg_get_indexdef(i.index_oid, k.pos::int, true) END AS column_name,
        k.pos::numeric AS column_position,
-       coalesce(t.data_length, 22) AS column_length,
-       CASE WHEN t.data_type IN ('VARCHAR2', 'CHAR', 'NVARCHAR2') THEN t.data_length ELSE 0 END
-         AS char_length,
+       coalesce((t.info).data_length, 22) AS column_length,
+       CASE WHEN (t.info).data_type IN ('VARCHAR2', 'CHAR', 'NVARCHAR2') THEN (t.info).data_length
+            ELSE 0 END AS char_length,
        CASE WHEN coalesce(x.indoption[k.pos - 1], 0) & 1 = 1 THEN 'DESC' ELSE 'ASC' END
          AS descend
   FROM sys.torvane_indexes i
   JOIN pg_index x ON x.indexrelid = i.index_oid
   CROSS JOIN LATERAL unnest(x.indkey::int2[]) WITH ORDINALITY AS k(attnum, pos)
   LEFT JOIN pg_attribute a ON a.attrelid = i.rel_oid AND a.attnum = k.attnum
-  LEFT JOIN LATERAL sys.oracle_type(a.atttypid, a.atttypmod, a.attrelid, a.attnum) t ON true
+  CROSS JOIN LATERAL (SELECT CASE WHEN a.attnum IS NOT NULL THEN
+                        sys.oracle_column_type(a.atttypid, a.atttypmod, a.attrelid, a.attnum) END
+                        AS info) t
  WHERE k.pos <= x.indnkeyatts
-   AND sys.can_see_relation(i.rel_oid, i.relkind)
+   AND sys.can_see_relation(i.rel_oid, i.relkind, i.rel_owner)
  ORDER BY i.owner, i.index_name, k.pos;
 
 -- Triggers. PostgreSQL's trigger calls a function: the body reads as that call, which after
@@ -356,7 +387,7 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(t.tgname) AS trigger
       JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum) cols
  WHERE NOT t.tgisinternal
    AND sys.is_user_schema(n.nspname)
-   AND sys.can_see_relation(c.oid, c.relkind);
+   AND sys.can_see_relation(c.oid, c.relkind, c.relowner);
 
 -- Source lines of functions, procedures and triggers. Overloads of one name are numbered on
 -- from one another, in the order of their creation, so that LINE stays unique per object name.
@@ -388,7 +419,7 @@ SELECT s.owner, s.name, s.type, s.line, s.text
         regexp_replace(pg_get_triggerdef(t.oid), '^CREATE ', '')) l
      WHERE NOT t.tgisinternal
        AND sys.is_user_schema(n.nspname)
-       AND sys.can_see_relation(c.oid, c.relkind)
+       AND sys.can_see_relation(c.oid, c.relkind, c.relowner)
   ) s;
 
 CREATE OR REPLACE VIEW sys.all_sequences AS
@@ -405,7 +436,7 @@ SELECT sys.oracle_name(n.nspname) AS sequence_owner, sys.oracle_name(c.relname) 
   JOIN pg_class c ON c.oid = s.seqrelid
   JOIN pg_namespace n ON n.oid = c.relnamespace
  WHERE sys.is_user_schema(n.nspname)
-   AND sys.can_see_relation(c.oid, c.relkind);
+   AND sys.can_see_relation(c.oid, c.relkind, c.relowner);
 
 -- Synonyms: public ones, the user's own, and those of schemas the user may use.
 CREATE OR REPLACE VIEW sys.all_synonyms AS
@@ -429,7 +460,7 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS view_n
                                AS text) v
  WHERE c.relkind = 'v'
    AND sys.is_user_schema(n.nspname)
-   AND sys.can_see_relation(c.oid, c.relkind);
+   AND sys.can_see_relation(c.oid, c.relkind, c.relowner);
 
 -- The relations and functions that recorded dependencies point at.
 CREATE OR REPLACE VIEW sys.torvane_referenced AS
@@ -452,7 +483,7 @@ SELECT DISTINCT
        sys.oracle_name(n.nspname) AS owner, sys.oracle_name(v.relname) AS name,
        sys.relation_type(v.relkind) AS type,
        d.referenced_owner, d.referenced_name, d.referenced_type,
-       v.oid AS rel_oid, v.relkind AS relkind
+       v.oid AS rel_oid, v.relkind AS relkind, v.relowner AS rel_owner
   FROM sys.torvane_referenced d
   JOIN pg_rewrite r ON d.classid = 'pg_rewrite'::regclass AND r.oid = d.objid
   JOIN pg_class v ON v.oid = r.ev_class
@@ -462,7 +493,7 @@ SELECT DISTINCT
    AND sys.is_user_schema(n.nspname)
 UNION
 SELECT sys.oracle_name(n.nspname), sys.oracle_name(t.tgname), 'TRIGGER',
-       d.referenced_owner, d.referenced_name, d.referenced_type, c.oid, c.relkind
+       d.referenced_owner, d.referenced_name, d.referenced_type, c.oid, c.relkind, c.relowner
   FROM sys.torvane_referenced d
   JOIN pg_trigger t ON d.classid = 'pg_trigger'::regclass AND t.oid = d.objid
   JOIN pg_class c ON c.oid = t.tgrelid
@@ -471,7 +502,7 @@ SELECT sys.oracle_name(n.nspname), sys.oracle_name(t.tgname), 'TRIGGER',
    AND sys.is_user_schema(n.nspname)
 UNION
 SELECT sys.oracle_name(n.nspname), sys.oracle_name(c.relname), sys.relation_type(c.relkind),
-       sys.oracle_name(sn.nspname), sys.oracle_name(s.relname), 'SEQUENCE', c.oid, c.relkind
+       sys.oracle_name(sn.nspname), sys.oracle_name(s.relname), 'SEQUENCE', c.oid, c.relkind, c.relowner
   FROM pg_depend d
   JOIN pg_attrdef ad ON d.classid = 'pg_attrdef'::regclass AND ad.oid = d.objid
   JOIN pg_class c ON c.oid = ad.adrelid
@@ -485,7 +516,7 @@ CREATE OR REPLACE VIEW sys.all_dependencies AS
 SELECT owner, name, type, referenced_owner, referenced_name, referenced_type,
        NULL::text AS referenced_link_name, 'HARD'::text AS dependency_type
   FROM sys.torvane_dependencies
- WHERE sys.can_see_relation(rel_oid, relkind);
+ WHERE sys.can_see_relation(rel_oid, relkind, rel_owner);
 
 -- Object privileges from the ACLs of relations and functions. The owner's own privileges are
 -- implied, as on Oracle, and not listed.

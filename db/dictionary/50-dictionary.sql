@@ -80,3 +80,7 @@ BEGIN
     END IF;
   END LOOP;
 END $$;
+
+-- Functions of the first version that later ones replaced.
+DROP FUNCTION IF EXISTS sys.oracle_type(oid, int, oid, int2);
+DROP FUNCTION IF EXISTS sys.can_see_relation(oid, "char");

@@ -97,6 +97,7 @@ CREATE OR REPLACE FUNCTION sys.torvane_validate(fn oid) RETURNS text
   AS $$
 DECLARE
   v oid;
+  msg text;
 BEGIN
   SELECT l.lanvalidator INTO v FROM pg_proc p JOIN pg_language l ON l.oid = p.prolang
    WHERE p.oid = fn;
@@ -108,7 +109,13 @@ BEGIN
   EXCEPTION WHEN OTHERS THEN
     RETURN SQLERRM;
   END;
-  RETURN NULL;
+  -- The validator checks only the syntax; the layer's compile errors (plpgsql_check) also find
+  -- what Oracle reports at compile time, such as a missing table, and USER_ERRORS shows them.
+  IF to_regprocedure('sys.function_errors(oid)') IS NOT NULL THEN
+    EXECUTE 'SELECT e.text FROM sys.function_errors($1) e ORDER BY e.sequence LIMIT 1'
+       INTO msg USING fn;
+  END IF;
+  RETURN msg;
 END $$;
 
 CREATE OR REPLACE PROCEDURE sys.torvane_compile(kind text, name text, body boolean DEFAULT false)

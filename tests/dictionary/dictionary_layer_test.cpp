@@ -109,6 +109,20 @@ TEST(DictionaryVisibility, DbaAndPerformanceViewsNeedTheDbaRole)
     EXPECT_FALSE(q("HR", QStringLiteral("select count(*) from dba_users")).error.isEmpty());
 }
 
+// The dictionary viewer shows "SELECT * FROM " and any name of SYS.DICTIONARY.
+TEST(DictionaryVisibility, EveryViewInTheDictionaryCanBeRead)
+{
+    for (const char *user : {"SCOTT", "SYSTEM"}) {
+        const QueryResult dict = q(user, QStringLiteral("SELECT * FROM SYS.DICTIONARY"));
+        ASSERT_EQ(dict.error, QString());
+        ASSERT_GE(dict.rows.size(), user == QByteArrayView("SYSTEM") ? 43 : 19) << user;
+        for (const QString &view : column0(dict)) {
+            const QueryResult r = q(user, QStringLiteral("SELECT * FROM ") + view);
+            EXPECT_EQ(r.error, QString()) << user << " reading " << view.toStdString();
+        }
+    }
+}
+
 TEST_F(DictionaryFaults, InheritanceIndexesAndNamesInTwoSchemasDoNotDuplicateRows)
 {
     EXPECT_EQ(column0(q("SCOTT", QStringLiteral("select column_name from all_tab_columns where "
@@ -214,7 +228,7 @@ TEST_F(DictionaryFaults, StatusComesFromRealSignals)
         {"select status from all_indexes where owner = 'FAULTS' and index_name = 'DUP_K'", "UNUSABLE"},
         {"select status from all_objects where owner = 'FAULTS' and object_name = 'DUP_K'", "INVALID"},
         {"select status from all_objects where owner = 'FAULTS' and object_name = 'TWO_IDX_C'", "VALID"},
-        {"select status from all_objects where owner = 'SCOTT' and object_name = 'BROKEN_PROC'", "INVALID"},
+        {"select status from all_objects where owner = 'HR' and object_name = 'BROKEN_PROC'", "INVALID"},
         {"select status from all_objects where owner = 'SCOTT' and object_name = 'RAISE_SALARY'", "VALID"},
     };
     for (const auto &c : cases)
@@ -384,4 +398,62 @@ TEST(DictionaryInstall, InstallsIntoADatabaseWithoutTheLayerAndAgainInPlace)
     again.reset();
     admin.reset();
     psqlAdmin(QStringLiteral("drop database torvane_dict_install"));
+}
+
+// The performance monitor's block estimate, with the sizes V$TYPE_SIZE gives, describes a
+// PostgreSQL heap page: the block less its page header, and per row the columns plus the tuple
+// header and the line pointer.
+TEST(DictionaryTypeSizes, TheBlockEstimateDescribesAPostgresqlPage)
+{
+    auto size = [](const char *type) {
+        return q("SYSTEM", QStringLiteral("SELECT TYPE_SIZE FROM V$TYPE_SIZE WHERE TYPE = '%1'")
+                               .arg(QLatin1String(type))).row(0).toLongLong();
+    };
+    const qint64 block = q("SYSTEM", QStringLiteral("SELECT VALUE FROM V$PARAMETER WHERE UPPER(NAME) = "
+                                                    "'DB_BLOCK_SIZE'")).row(0).toLongLong();
+    // INITRANS is 1, so KTBIT does not count.
+    const qint64 header = block - size("KCBH") - size("UB4") - size("KTBBH") - size("KDBH");
+    EXPECT_EQ(block, 8192);
+    EXPECT_EQ(header, block - 24); // SizeOfPageHeaderData
+    EXPECT_EQ(3 * size("UB1") + size("SB2"), 24 + 4); // MAXALIGNed tuple header, line pointer
+    EXPECT_EQ(q("SYSTEM", QStringLiteral("SELECT INI_TRANS FROM DBA_TABLES WHERE OWNER = 'SCOTT' AND "
+                                         "TABLE_NAME = 'EMP'")).row(0),
+              QStringLiteral("1"));
+}
+
+// orafce's DBMS_OUTPUT as the DBMS Output window relies on it, through the access layer.
+TEST(DictionaryDbmsOutput, TheBufferBelongsToTheSession)
+{
+    auto s = logOnTestSession(QStringLiteral("SCOTT"));
+    auto put = [&](const char *text) {
+        TOracleQuery q(s.get());
+        q.sql() << QStringLiteral("select dbms_output.put_line('%1')").arg(QLatin1String(text));
+        q.execute();
+    };
+    QString line;
+    put("before enable");
+    s->dbmsOutputEnable(2000);
+    EXPECT_EQ(s->dbmsOutputGetLine(line), 1) << "a line put before enable is dropped";
+
+    put("one");
+    s->rollback();
+    ASSERT_EQ(s->dbmsOutputGetLine(line), 0) << "the buffer survives ROLLBACK";
+    EXPECT_EQ(line, QStringLiteral("one"));
+
+    put("a");
+    put("b");
+    ASSERT_EQ(s->dbmsOutputGetLine(line), 0);
+    EXPECT_EQ(line, QStringLiteral("a"));
+    put("c"); // a put after a get discards what was not read
+    ASSERT_EQ(s->dbmsOutputGetLine(line), 0);
+    EXPECT_EQ(line, QStringLiteral("c"));
+    EXPECT_EQ(s->dbmsOutputGetLine(line), 1);
+
+    put(QByteArray(1500, 'x').constData());
+    try {
+        put(QByteArray(1500, 'y').constData());
+        FAIL() << "no overflow of a 2000-byte buffer";
+    } catch (const EOracleError &e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("buffer overflow"))) << e.message().toStdString();
+    }
 }

@@ -50,7 +50,7 @@ void ensureBrokenProcedure()
     static bool made = false;
     if (made)
         return;
-    psqlAdmin(QStringLiteral("set role scott; create or replace procedure scott.broken_proc() "
+    psqlAdmin(QStringLiteral("set role hr; create or replace procedure hr.broken_proc() "
                              "language plpgsql as $$\nbegin\n  insert into torvane_missing_table "
                              "values (1);\nend $$"));
     made = true;

@@ -37,5 +37,6 @@ TOracleSession &dictSession(const QString &user);
 QueryResult runQuery(const QString &user, const QStringList &sql,
                      const QList<QPair<QString, QString>> &binds = {});
 
-// SCOTT's procedure with a compile error (it names a table that does not exist); made once.
+// HR's procedure with a compile error (it names a table that does not exist); made once. It is
+// HR's, so that SCOTT's schema compiles cleanly for the tests of other parts.
 void ensureBrokenProcedure();

@@ -163,6 +163,11 @@ TEST_F(Translated, CreateTableFromTheBrowsersDdlRunsAgain)
                   "on a.attrelid = d.table_oid and a.attnum = d.attnum "
                   "where d.table_oid = 'scott.tr_emp'::regclass")),
               QStringLiteral("hiredate=DATE notes=LONG photo=BLOB tag=RAW(16)"));
+    EXPECT_EQ(column(s.get(), QStringLiteral("select column_name || ' ' || data_type || ' ' || data_length "
+                                             "from all_tab_columns where table_name = 'TR_EMP' "
+                                             "and owner = 'SCOTT' and column_name in "
+                                             "('HIREDATE', 'TAG', 'ENAME') order by column_name")),
+              (QStringList{"ENAME VARCHAR2 10", "HIREDATE DATE 7", "TAG RAW 16"}));
     // DATE keeps the time of day; the default applies.
     value(QStringLiteral("insert into tr_emp (empno, hiredate) values (1, :d)"),
           {{QStringLiteral("D"), QDateTime(QDate(2024, 2, 29), QTime(13, 14, 15))}});
@@ -249,6 +254,18 @@ TEST_F(Translated, PlanTableExplainPlanAndTheTreeQuery)
                                    " and object_owner = 'SCOTT'")),
               QStringLiteral("2"));
 
+    // A statement of the SQL area, its constants already PostgreSQL's $n, explains as well.
+    value(QStringLiteral("delete from plan_table"));
+    value(QStringLiteral("explain plan set statement_id = 'sqlarea' for "
+                         "select count(*) from tr_e where deptno = $1 and empno > $2"));
+    EXPECT_EQ(value(QStringLiteral("select case when count(*) > 0 then 'read' end from plan_table "
+                                   "where statement_id = 'sqlarea' and object_name in ('TR_E', 'TR_E_DEPT')")),
+              QStringLiteral("read"));
+    s->rollback();
+    value(QStringLiteral("explain plan set statement_id = '") + id +
+          QStringLiteral("' for select e.empno, d.dname from tr_e e, tr_d d\n"
+                         "where e.deptno = d.deptno and e.empno = :id order by d.dname"));
+
     // The tree query: depth first from id 1, each row indented two blanks a level, NULL options
     // not swallowing the line.
     TOracleQuery q(s.get());
@@ -292,6 +309,10 @@ TEST_F(Translated, ConnectByComesOutDepthFirstWithLevel)
     EXPECT_EQ(column(s.get(), QStringLiteral("select name from tr_tree where name like 'a%' "
                                              "connect by prior id = parent start with id = 1")),
               (QStringList{"a", "a1", "a2"}));
+    // LEVEL in CONNECT BY stops the walk below the given depth.
+    EXPECT_EQ(column(s.get(), QStringLiteral("select name from tr_tree connect by prior id = parent "
+                                             "and level <= 2 start with id = 1")),
+              (QStringList{"root", "a", "b"}));
 }
 
 TEST_F(Translated, BlocksCallProcedures)
@@ -301,6 +322,10 @@ TEST_F(Translated, BlocksCallProcedures)
     QString line;
     ASSERT_EQ(s->dbmsOutputGetLine(line), 0);
     EXPECT_EQ(line, QStringLiteral("it's SCOTT"));
+    value(QStringLiteral("declare\n  n number(3) := 2;\n  d date := sysdate;\nbegin\n"
+                         "  dbms_output.put_line('n=' || n * 21);\nend;"));
+    ASSERT_EQ(s->dbmsOutputGetLine(line), 0);
+    EXPECT_EQ(line, QStringLiteral("n=42"));
 
     asScott(QStringLiteral("drop table if exists scott.tr_an; create table scott.tr_an (a int); "
                              "insert into scott.tr_an select generate_series(1, 500)"));
@@ -324,6 +349,8 @@ TEST_F(Translated, CompileAnalyzeAndTriggerSwitches)
         "set check_function_bodies = off; "
         "create or replace function scott.tr_broken() returns int language plpgsql as "
         "$$begin retrun 1; end$$; "
+        "create or replace function scott.tr_missing() returns bigint language plpgsql as "
+        "$$begin return (select count(*) from scott.tr_no_such_table); end$$; "
         "create or replace view scott.tr_v as select 1 as x; "
         "insert into scott.tr_trg select generate_series(1, 40)"));
     struct Case
@@ -333,6 +360,7 @@ TEST_F(Translated, CompileAnalyzeAndTriggerSwitches)
     } cases[] = {
         {"ALTER FUNCTION TR_GOOD COMPILE", false},
         {"ALTER FUNCTION TR_BROKEN COMPILE", true},
+        {"ALTER FUNCTION TR_MISSING COMPILE", true},
         {"ALTER VIEW TR_V COMPILE", false},
         {"ALTER TRIGGER TR_TRG_T COMPILE", false},
     };
@@ -418,8 +446,15 @@ TEST_F(Translated, UsersAndRolesWithoutClearPasswords)
                                        "coalesce(left(rolpassword, 6), '-'), ', ' order by rolname) "
                                        "from pg_authid where rolname in ('tr_r1', 'tr_r2', 'tr_ext')")),
               QStringLiteral("tr_ext false -, tr_r1 false SCRAM-, tr_r2 false -"));
+    // A failing statement is written to the server's log with its text.
+    const QString pw4 = uniquePassword();
+    EXPECT_FALSE(errorOf(dba.get(), QStringLiteral("CREATE USER TR_FRED IDENTIFIED BY ") + pw4 +
+                                        QStringLiteral(" DEFAULT TABLESPACE PG_DEFAULT"))
+                     .isEmpty());
+    EXPECT_FALSE(errorOf(dba.get(), QStringLiteral("ALTER USER TR_NOBODY IDENTIFIED BY ") + pw4).isEmpty());
     EXPECT_FALSE(serverSaw(pw));
     EXPECT_FALSE(serverSaw(pw2));
+    EXPECT_FALSE(serverSaw(pw4));
     // A form the translator cannot read is refused, not sent with its password.
     const QString pw3 = uniquePassword();
     EXPECT_FALSE(errorOf(dba.get(), QStringLiteral("ALTER USER TR_FRED IDENTIFIED BY ") + pw3 +
@@ -451,8 +486,12 @@ TEST_F(Translated, GrantAndRevokeRolesAndSystemPrivileges)
     EXPECT_EQ(state(), QStringLiteral("false true tr_g1"));
     // Object privileges are PostgreSQL's own syntax and pass through.
     asScott(QStringLiteral("drop table if exists scott.tr_obj; create table scott.tr_obj (a int)"));
+    asScott(QStringLiteral("create or replace function scott.tr_fn() returns int language sql as 'select 1'; "
+                           "revoke execute on function scott.tr_fn() from public"));
     value(QStringLiteral("GRANT SELECT, UPDATE ON TR_OBJ TO TR_U"));
-    EXPECT_EQ(psqlAdmin(QStringLiteral("select has_table_privilege('tr_u', 'scott.tr_obj', 'UPDATE')")),
+    value(QStringLiteral("GRANT EXECUTE ON TR_FN TO TR_U"));
+    EXPECT_EQ(psqlAdmin(QStringLiteral("select has_table_privilege('tr_u', 'scott.tr_obj', 'UPDATE') "
+                                       "and has_function_privilege('tr_u', 'scott.tr_fn()', 'EXECUTE')")),
               QStringLiteral("t"));
 }
 

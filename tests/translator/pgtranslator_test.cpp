@@ -96,6 +96,8 @@ TEST(PgTranslator, TablesAndIndexesTakeOracleTypesAndPhysicalClauses)
          {"[ddl] create table scott.t\nTABLESPACE users\nas select * from s"}},
         {"create global temporary table t (a number) on commit preserve rows",
          {"[ddl] create global temporary table t (a numeric)\non commit preserve rows"}},
+        {"create temp table t (a varchar2(3))", {"[ddl] create temp table t (a varchar(3))"}},
+        {"create unlogged table t (a int)", {"[ddl] create unlogged table scott.t (a int)"}},
         {"CREATE UNIQUE INDEX PK_EMP\n ON EMP (EMPNO)\nPCTFREE 10 INITRANS 2 MAXTRANS 255 STORAGE "
          "( INITIAL 65536 NEXT 65536 MINEXTENTS 1 MAXEXTENTS 505 PCTINCREASE 50 FREELISTS 1 "
          "FREELIST GROUPS 1)\nTABLESPACE USERS",
@@ -108,6 +110,13 @@ TEST(PgTranslator, TablesAndIndexesTakeOracleTypesAndPhysicalClauses)
         {"CREATE OR REPLACE VIEW V AS SELECT 1 A FROM DUAL",
          {"CREATE OR REPLACE VIEW scott.V AS SELECT 1 A FROM DUAL"}},
         {"create sequence hr.s", {"create sequence hr.s"}},
+        {"CREATE OR REPLACE FORCE VIEW V AS SELECT 1 A FROM DUAL",
+         {"CREATE OR REPLACE VIEW scott.V AS SELECT 1 A FROM DUAL"}},
+        {"create table if not exists t (a date)",
+         {"[ddl] DO $torvane$BEGIN\nEXECUTE 'create table if not exists scott.t (a timestamp(0))';\n"
+          "IF to_regprocedure('sys.torvane_record_declared_types(regclass,text[],text[])') IS NOT NULL THEN\n"
+          "PERFORM sys.torvane_record_declared_types('scott.t'::regclass, ARRAY['a']::text[], ARRAY['DATE']::text[]);\n"
+          "END IF;\nEND$torvane$"}},
     });
 }
 
@@ -150,6 +159,10 @@ TEST(PgTranslator, StatementsTheLayerCarriesOut)
          "x := 1;\nnull;\nend;",
          {"DO $torvane$begin\nPERFORM sys.analyze_schema('SCOTT', 'COMPUTE');\n"
           "PERFORM dbms_output.new_line();\nx := 1;\nnull;\nend;$torvane$"}},
+        {"declare\n n number(5) := 0;\n d constant date := sysdate;\n s varchar2(20);\nbegin\n"
+         "dbms_output.put_line(n || d || s);\nend;",
+         {"DO $torvane$declare\n n numeric(5) := 0;\n d constant timestamp(0) := localtimestamp(0);\n"
+          " s varchar(20);\nbegin\nPERFORM dbms_output.put_line(n || d || s);\nend;$torvane$"}},
         {"ALTER PACKAGE PKG COMPILE BODY", {"[ddl] CALL sys.torvane_compile('PACKAGE', 'pkg', true)"}},
         {"ALTER TYPE BODY T COMPILE", {"[ddl] CALL sys.torvane_compile('TYPE BODY', 't', false)"}},
         {"ALTER VIEW \"Mixed\".V COMPILE", {"[ddl] CALL sys.torvane_compile('VIEW', '\"Mixed\".v', false)"}},
@@ -164,6 +177,8 @@ TEST(PgTranslator, StatementsTheLayerCarriesOut)
          "where a = :id and b = user and c = :x and d = :ID",
          {"CALL sys.explain_plan('13.12.2026 01:02:03', "
           "'select * from emp where a = $1 and b = sys.oracle_user() and c = $2 and d = $1', NULL, 2)"}},
+        {"explain plan set statement_id = 'x' for select * from emp where a = $1 and b in ($3, '$9')",
+         {"CALL sys.explain_plan('x', 'select * from emp where a = $1 and b in ($3, ''$9'')', NULL, 3)"}},
         {"EXPLAIN PLAN INTO SCOTT.MY_PLANS FOR DELETE FROM T WHERE X = 'it''s :y'",
          {"CALL sys.explain_plan(NULL, 'DELETE FROM T WHERE X = ''it''''s :y''', 'scott.my_plans', 0)"}},
         {"CREATE PUBLIC SYNONYM EMP FOR SCOTT.EMP",
@@ -234,6 +249,9 @@ TEST(PgTranslator, UsersRolesAndPrivileges)
           "END$torvane$"}},
         {"GRANT SYSDBA TO FRED", {"[ddl] ALTER ROLE fred SUPERUSER"}},
         {"GRANT SELECT, UPDATE ON EMP TO HR", {"GRANT SELECT, UPDATE ON EMP TO HR"}},
+        {"GRANT EXECUTE ON SCOTT.F TO YuOrRoLe", {"[ddl] GRANT EXECUTE ON ROUTINE SCOTT.F TO YuOrRoLe"}},
+        {"revoke execute on f from r", {"[ddl] revoke execute on ROUTINE f from r"}},
+        {"grant execute on function f(int) to r", {"grant execute on function f(int) to r"}},
     });
 }
 

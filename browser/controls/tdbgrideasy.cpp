@@ -1,0 +1,201 @@
+#include "tdbgrideasy.h"
+
+#include "toracledataset.h"
+#include "toracledatasetmodel.h"
+#include "tuserinterface.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Runs the marking rule for every data cell before it is drawn.
+class EasyReadDelegate : public QStyledItemDelegate
+{
+public:
+    explicit EasyReadDelegate(TDBGridEasy *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QColor background = m_grid->cellBackground(index);
+        if (background.isValid()) {
+            // The background is ours, highlight included, so that it is exactly the rule's.
+            const bool highlighted =
+                opt.state & QStyle::State_Selected || index == m_grid->currentIndex();
+            opt.state &=
+                ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+            opt.backgroundBrush = background;
+            if (highlighted)
+                opt.palette.setColor(QPalette::Text,
+                                     m_grid->palette().color(QPalette::HighlightedText));
+        }
+        if (!m_grid->defaultDrawing() && m_grid->drawColumnCell()) {
+            if (background.isValid())
+                painter->fillRect(opt.rect, background);
+            m_grid->drawColumnCell()(painter, opt.rect, index.column(), opt);
+        } else {
+            QStyle *style = opt.widget ? opt.widget->style() : m_grid->style();
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        }
+        // Lines between columns, none between rows.
+        painter->save();
+        painter->setPen(m_grid->palette().color(QPalette::Mid));
+        painter->drawLine(opt.rect.topRight(), opt.rect.bottomRight());
+        painter->restore();
+    }
+
+private:
+    TDBGridEasy *m_grid;
+};
+
+} // namespace
+
+TDBGridEasy::TDBGridEasy(QWidget *parent) : QTableView(parent), m_altColor(defaultAltColor())
+{
+    setShowGrid(false);
+    setItemDelegate(new EasyReadDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+QColor TDBGridEasy::defaultAltColor()
+{
+    const int delphi = 13434828; // $00CCFFCC: blue, green, red from the high byte down
+    return QColor(delphi & 0xff, (delphi >> 8) & 0xff, (delphi >> 16) & 0xff);
+}
+
+void TDBGridEasy::setAltColor(const QColor &color)
+{
+    m_altColor = color;
+    viewport()->update();
+}
+
+void TDBGridEasy::setEasyRead(bool on)
+{
+    m_easyRead = on;
+    viewport()->update();
+}
+
+void TDBGridEasy::setFixedBackground(bool on)
+{
+    m_fixedBackground = on;
+    viewport()->update();
+}
+
+void TDBGridEasy::setDataSet(TOracleDataSet *dataSet)
+{
+    if (!m_model) {
+        m_model = new TOracleDataSetModel(dataSet, this);
+        setModel(m_model);
+        connect(m_model, &TOracleDataSetModel::currentRowChanged, this,
+                [this](int row) { followDataSet(row); });
+        connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+            if (TOracleDataSet *ds = this->dataSet(); ds && ds->recNo() >= 0)
+                followDataSet(ds->recNo());
+        });
+    } else {
+        m_model->setDataSet(dataSet);
+    }
+}
+
+TOracleDataSet *TDBGridEasy::dataSet() const
+{
+    return m_model ? m_model->dataSet() : nullptr;
+}
+
+void TDBGridEasy::setStandardTitles()
+{
+    const QString sheet = QStringLiteral(
+        "QHeaderView::section { background-color: #0000ff; color: #ffff00; font-weight: bold; "
+        "border: 1px solid #000080; padding: 1px 3px; }");
+    horizontalHeader()->setStyleSheet(sheet);
+    verticalHeader()->setStyleSheet(sheet);
+}
+
+bool TDBGridEasy::isRowMarked(int row) const
+{
+    if (!m_easyRead || row < 0)
+        return false;
+    if (m_fixedBackground) {
+        // Position among the rows shown, from 0 at the top row.
+        const int top = verticalHeader()->visualIndexAt(0);
+        const int position = verticalHeader()->visualIndex(row) - qMax(0, top);
+        return position % 2 == 0;
+    }
+    // Record number, from 1.
+    return (row + 1) % 2 == 1;
+}
+
+QColor TDBGridEasy::cellBackground(const QModelIndex &index) const
+{
+    if (!index.isValid() || !isRowMarked(index.row()))
+        return QColor();
+    const bool highlighted =
+        index == currentIndex() || (selectionModel() && selectionModel()->isSelected(index));
+    return highlighted ? palette().color(QPalette::Highlight) : m_altColor;
+}
+
+void TDBGridEasy::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    // The bands stay where they are on screen: the records move through them, so everything
+    // is painted again rather than moved.
+    if (dy != 0 && m_easyRead && m_fixedBackground)
+        viewport()->update();
+}
+
+void TDBGridEasy::keyPressEvent(QKeyEvent *event)
+{
+    TOracleDataSet *ds = dataSet();
+    if (ds && m_model && state() != EditingState) {
+        const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+        if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+            m_model->insertRows(qMin(row, m_model->rowCount()), 1);
+            return;
+        }
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
+            if (m_model->rowCount() > 0)
+                m_model->removeRows(row, 1);
+            return;
+        }
+        if (event->key() == Qt::Key_Escape && ds->state() != TDataSetState::Browse) {
+            guarded([ds] { ds->cancel(); }, this)();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TDBGridEasy::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    // Highlighting moves with the current cell, and the bands of a moved row with it.
+    viewport()->update();
+    TOracleDataSet *ds = dataSet();
+    if (m_following || !ds || !current.isValid() || current.row() == ds->recNo())
+        return;
+    // Leaving a row posts its change; when that fails, the grid stays on the row.
+    try {
+        ds->moveTo(current.row());
+    } catch (const std::exception &e) {
+        reportError(e, this);
+        followDataSet(ds->recNo());
+    }
+}
+
+void TDBGridEasy::followDataSet(int row)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount() || m_following)
+        return;
+    if (currentIndex().row() == row)
+        return;
+    m_following = true;
+    const int column = qMax(0, currentIndex().column());
+    setCurrentIndex(m_model->index(row, qMin(column, qMax(0, m_model->columnCount() - 1))));
+    m_following = false;
+}

@@ -1,0 +1,229 @@
+#include "toracledatasetmodel.h"
+
+#include "eoracleerror.h"
+#include "toracledataset.h"
+#include "tuserinterface.h"
+
+TOracleDataSetModel::TOracleDataSetModel(TOracleDataSet *dataSet, QObject *parent)
+    : QAbstractTableModel(parent)
+{
+    setDataSet(dataSet);
+}
+
+void TOracleDataSetModel::setDataSet(TOracleDataSet *dataSet)
+{
+    beginReset();
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_dataSet = dataSet;
+    connectDataSet();
+    endReset();
+}
+
+void TOracleDataSetModel::connectDataSet()
+{
+    TOracleDataSet *ds = m_dataSet;
+    if (!ds)
+        return;
+    m_connections << connect(ds, &TOracleDataSet::rowsAboutToBeReset, this,
+                             &TOracleDataSetModel::beginReset);
+    m_connections << connect(ds, &TOracleDataSet::rowsReset, this, &TOracleDataSetModel::endReset);
+    m_connections << connect(ds, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        m_rows = m_columns = 0;
+        m_resetting = 0;
+        endResetModel();
+    });
+    // Fetched rows go at the end; whatever the views have not been told of yet is told now.
+    m_connections << connect(ds, &TOracleDataSet::rowsFetched, this, [this] {
+        const int last = m_dataSet->recordCount() - 1;
+        if (m_resetting || last < m_rows)
+            return;
+        ++m_changing;
+        beginInsertRows(QModelIndex(), m_rows, last);
+        m_rows = last + 1;
+        endInsertRows();
+        --m_changing;
+    });
+    m_connections << connect(ds, &TOracleDataSet::rowAboutToBeInserted, this, [this](int row) {
+        if (m_resetting)
+            return;
+        ++m_changing;
+        beginInsertRows(QModelIndex(), row, row);
+    });
+    m_connections << connect(ds, &TOracleDataSet::rowInserted, this, [this] {
+        if (m_resetting)
+            return;
+        ++m_rows;
+        endInsertRows();
+        --m_changing;
+    });
+    m_connections << connect(ds, &TOracleDataSet::rowAboutToBeRemoved, this, [this](int row) {
+        if (m_resetting)
+            return;
+        ++m_changing;
+        beginRemoveRows(QModelIndex(), row, row);
+    });
+    m_connections << connect(ds, &TOracleDataSet::rowRemoved, this, [this] {
+        if (m_resetting)
+            return;
+        --m_rows;
+        endRemoveRows();
+        --m_changing;
+    });
+    m_connections << connect(ds, &TOracleDataSet::rowChanged, this, [this](int row) {
+        if (!m_resetting && row >= 0 && row < m_rows && m_columns > 0)
+            emit dataChanged(index(row, 0), index(row, m_columns - 1));
+    });
+    m_connections << connect(ds, &TOracleDataSet::currentRowChanged, this,
+                             &TOracleDataSetModel::currentRowChanged);
+}
+
+// Resets nest: refresh closes and opens inside one reset.
+void TOracleDataSetModel::beginReset()
+{
+    if (m_resetting++ == 0)
+        beginResetModel();
+}
+
+void TOracleDataSetModel::endReset()
+{
+    if (m_resetting == 0)
+        return;
+    if (m_resetting > 1) {
+        --m_resetting;
+        return;
+    }
+    const bool active = m_dataSet && m_dataSet->active();
+    m_rows = active ? m_dataSet->recordCount() : 0;
+    m_columns = active ? m_dataSet->fieldCount() : 0;
+    // Views that ask for more rows while they hear of the reset get them after it.
+    endResetModel();
+    m_resetting = 0;
+}
+
+int TOracleDataSetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int TOracleDataSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+QVariant TOracleDataSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !m_dataSet)
+        return QVariant();
+    const TOracleDataSet &ds = *m_dataSet;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return ds.value(index.row(), index.column());
+    case Qt::TextAlignmentRole: {
+        const TFieldType t = ds.columns().at(index.column()).type;
+        if (t == TFieldType::Integer || t == TFieldType::Float)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TOracleDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && m_dataSet && section >= 0 &&
+        section < m_columns)
+        return m_dataSet->columns().at(section).name;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags TOracleDataSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid() || !m_dataSet)
+        return f;
+    f |= Qt::ItemNeverHasChildren;
+    if (m_dataSet->state() == TDataSetState::Query || m_dataSet->fieldCanModify(index.column()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TOracleDataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid) || !m_dataSet)
+        return false;
+    TOracleDataSet &ds = *m_dataSet;
+    try {
+        ds.moveTo(index.row());
+        if (ds.state() == TDataSetState::Browse)
+            ds.edit();
+        ds.setFieldValue(index.column(), value);
+        return true;
+    } catch (const std::exception &e) {
+        reportError(e);
+        return false;
+    }
+}
+
+bool TOracleDataSetModel::insertRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || count != 1 || row < 0 || row > m_rows || !m_dataSet)
+        return false;
+    TOracleDataSet &ds = *m_dataSet;
+    try {
+        if (row < m_rows) {
+            ds.moveTo(row);
+            ds.insert();
+        } else {
+            ds.append();
+        }
+        return ds.state() == TDataSetState::Insert;
+    } catch (const std::exception &e) {
+        reportError(e);
+        return false;
+    }
+}
+
+bool TOracleDataSetModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || count != 1 || row < 0 || row >= m_rows || !m_dataSet)
+        return false;
+    TOracleDataSet &ds = *m_dataSet;
+    try {
+        if (!ds.canModify())
+            throw EOracleError(QStringLiteral("The rows of this data set cannot be deleted"));
+        ds.moveTo(row);
+        if (m_confirmDelete && ds.state() != TDataSetState::Insert &&
+            !confirm(QStringLiteral("Delete record?")))
+            return false;
+        ds.deleteRecord();
+        return true;
+    } catch (const std::exception &e) {
+        reportError(e);
+        return false;
+    }
+}
+
+bool TOracleDataSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    // Not while the views hear of a change: a fetch then would be a change inside a change.
+    return !parent.isValid() && m_resetting == 0 && m_changing == 0 && m_dataSet &&
+           m_dataSet->active() && !m_dataSet->allFetched() &&
+           m_dataSet->state() != TDataSetState::Query;
+}
+
+void TOracleDataSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    try {
+        m_dataSet->fetchMore();
+    } catch (const std::exception &e) {
+        // The rows read so far stay; the data set reads no further.
+        reportError(e);
+    }
+}

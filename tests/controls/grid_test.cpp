@@ -1,0 +1,278 @@
+// The grid's row marking, the navigator's button states and the flat combo box, drawn on the
+// offscreen platform.
+#include "qtprinters.h"
+#include "scripteddriver.h"
+#include "scriptedui.h"
+#include "tdbgrideasy.h"
+#include "tno3dcombobox.h"
+#include "toracledataset.h"
+#include "toracledatasetmodel.h"
+#include "toraclenavigator.h"
+#include "toraclesession.h"
+#include "tresultgrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+namespace {
+
+class GridTest : public ::testing::Test
+{
+protected:
+    ScriptedDatabase db;
+    TOracleSession session{db.factory()};
+    TOracleDataSet ds{&session};
+
+    void SetUp() override
+    {
+        db.addTable(QStringLiteral("T"), {{"N", true}, {"S", false}});
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 40; ++i)
+            rows.append({QString::number(i), QString(), QStringLiteral("R%1").arg(i)});
+        db.addQuery(QStringLiteral("select T.*, T.ROWID from T"), QStringList{"N", "S", "ROWID"},
+                    rows);
+        session.logOn();
+        ds.sql() << QStringLiteral("select * from T");
+        ds.open();
+    }
+    // Rows shown from the top, by the colour actually painted at the left of each cell.
+    static QList<int> greenRows(TDBGridEasy &grid)
+    {
+        QApplication::processEvents();
+        const QImage image = grid.viewport()->grab().toImage();
+        QList<int> out;
+        for (int r = 0; r < grid.model()->rowCount(); ++r) {
+            const QRect rect = grid.visualRect(grid.model()->index(r, 1));
+            if (!rect.isValid() || rect.bottom() > grid.viewport()->height() || rect.top() < 0)
+                continue;
+            const QColor c = image.pixelColor(rect.left() + 4, rect.center().y());
+            if (c == QColor(204, 255, 204))
+                out << r;
+        }
+        return out;
+    }
+    static void showTenRows(TDBGridEasy &grid)
+    {
+        grid.resize(300, grid.horizontalHeader()->height() + 10 * grid.rowHeight(0) + 2 +
+                             grid.horizontalScrollBar()->sizeHint().height());
+        grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid.show();
+        QApplication::processEvents();
+        grid.resize(300, grid.height() - grid.viewport()->height() + 10 * grid.rowHeight(0));
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(GridTest, DefaultsMarkTheOddRowsOnScreenAndTheBandsStayWhileRecordsScroll)
+{
+    TDBGridEasy grid;
+    EXPECT_EQ(grid.altColor(), QColor(204, 255, 204));
+    EXPECT_TRUE(grid.easyRead());
+    EXPECT_TRUE(grid.fixedBackground());
+    EXPECT_TRUE(grid.defaultDrawing());
+    EXPECT_FALSE(grid.showGrid()); // no lines between rows
+    grid.setDataSet(&ds);
+    showTenRows(grid);
+    grid.clearSelection();
+    grid.setCurrentIndex(QModelIndex());
+    EXPECT_EQ(greenRows(grid), (QList<int>{0, 2, 4, 6, 8}));
+    grid.verticalScrollBar()->setValue(1); // one record down
+    EXPECT_EQ(greenRows(grid), (QList<int>{1, 3, 5, 7, 9}));
+}
+
+TEST_F(GridTest, WithoutFixedBackgroundTheColourStaysWithTheRecords)
+{
+    TDBGridEasy grid;
+    grid.setFixedBackground(false);
+    grid.setDataSet(&ds);
+    showTenRows(grid);
+    grid.setCurrentIndex(QModelIndex());
+    grid.verticalScrollBar()->setValue(1);
+    // Record numbers 3, 5, 7, 9, 11 (odd, counted from 1) wherever they are shown.
+    EXPECT_EQ(greenRows(grid), (QList<int>{2, 4, 6, 8, 10}));
+
+    grid.setEasyRead(false);
+    EXPECT_EQ(greenRows(grid), QList<int>());
+}
+
+TEST_F(GridTest, TheCurrentCellOfAMarkedRowIsHighlighted)
+{
+    TDBGridEasy grid;
+    grid.setDataSet(&ds);
+    showTenRows(grid);
+    grid.setCurrentIndex(grid.model()->index(2, 1));
+    const QModelIndex current = grid.model()->index(2, 1);
+    EXPECT_EQ(grid.cellBackground(current), grid.palette().color(QPalette::Highlight));
+    EXPECT_EQ(grid.cellBackground(grid.model()->index(2, 0)), QColor(204, 255, 204));
+    EXPECT_FALSE(grid.cellBackground(grid.model()->index(3, 0)).isValid());
+    QApplication::processEvents();
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect rect = grid.visualRect(current);
+    EXPECT_EQ(image.pixelColor(rect.center()), grid.palette().color(QPalette::Highlight));
+    // The grid's current row is the data set's, both ways.
+    EXPECT_EQ(ds.recNo(), 2);
+    ds.moveTo(5);
+    EXPECT_EQ(grid.currentIndex().row(), 5);
+}
+
+TEST_F(GridTest, AnOwnDrawingIsUsedOnlyWithoutDefaultDrawing)
+{
+    TResultGrid grid;
+    EXPECT_FALSE(grid.fixedBackground());
+    QList<int> drawn;
+    grid.setDrawColumnCell([&](QPainter *, const QRect &, int column,
+                               const QStyleOptionViewItem &) { drawn << column; });
+    grid.setDataSet(&ds);
+    showTenRows(grid);
+    EXPECT_TRUE(drawn.isEmpty());
+    grid.setDefaultDrawing(false);
+    grid.viewport()->repaint();
+    EXPECT_FALSE(drawn.isEmpty());
+}
+
+TEST_F(GridTest, NavigatorButtonsFollowTheDataSetState)
+{
+    using N = TOracleNavigator;
+    TOracleNavigator nav;
+    auto enabled = [&] {
+        QStringList on;
+        for (N::Button b : {N::First, N::Prior, N::Next, N::Last, N::Insert, N::Delete, N::Edit,
+                            N::Post, N::Cancel, N::EnterQuery, N::ExecuteQuery, N::Refresh}) {
+            if (nav.action(b)->isEnabled())
+                on << nav.action(b)->text();
+        }
+        return on.join(u' ');
+    };
+    EXPECT_EQ(enabled(), QString());
+    QStringList order;
+    for (QAction *a : nav.actions())
+        order << a->text();
+    EXPECT_EQ(order.join(u' '), QStringLiteral("First Prior Next Last Insert Delete Edit Post "
+                                               "Cancel Query Execute Refresh"));
+    EXPECT_EQ(nav.action(N::EnterQuery)->toolTip(), QStringLiteral("Enter query by example"));
+    nav.setDataSet(&ds);
+    EXPECT_EQ(enabled(), QStringLiteral("Next Last Insert Delete Edit Query Execute Refresh"));
+    ds.next();
+    EXPECT_EQ(enabled(),
+              QStringLiteral("First Prior Next Last Insert Delete Edit Query Execute Refresh"));
+    ds.last();
+    EXPECT_EQ(enabled(), QStringLiteral("First Prior Insert Delete Edit Query Execute Refresh"));
+    ds.edit();
+    EXPECT_EQ(enabled(), QStringLiteral("First Prior Post Cancel Query"));
+    nav.click(N::Cancel);
+    nav.click(N::EnterQuery);
+    EXPECT_EQ(ds.state(), TDataSetState::Query);
+    EXPECT_EQ(enabled(), QStringLiteral("Post Cancel Execute"));
+    nav.click(N::Cancel);
+
+    // A query that cannot be written back offers no editing.
+    db.addQuery(QStringLiteral("select count(*) from T"), QStringList{"C"}, {{"40"}});
+    TOracleDataSet counted(&session);
+    counted.sql() << QStringLiteral("select count(*) from T");
+    counted.open();
+    nav.setDataSet(&counted);
+    EXPECT_EQ(enabled(), QStringLiteral("Query Execute Refresh"));
+    counted.close();
+    EXPECT_EQ(enabled(), QString());
+
+    // Hints are shown unless turned off.
+    nav.show();
+    QWidget *first = nav.widgetForAction(nav.action(N::First));
+    auto hint = [&] {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), first->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(first, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    nav.setShowHints(false);
+    EXPECT_EQ(hint(), QString());
+    nav.setShowHints(true);
+    EXPECT_EQ(hint(), QStringLiteral("First record"));
+    nav.setVisibleButtons(N::First | N::Prior | N::Next | N::Last);
+    EXPECT_FALSE(nav.action(N::Insert)->isVisible());
+}
+
+TEST_F(GridTest, NavigatorDeleteAsksAndErrorsGoToTheReport)
+{
+    TScriptedUserInterface ui;
+    TOracleNavigator nav;
+    nav.setDataSet(&ds);
+    ui.buttonAnswers = {QMessageBox::Cancel};
+    db.clearCalls();
+    nav.action(TOracleNavigator::Delete)->trigger();
+    EXPECT_EQ(db.sqlTexts(), QStringList());
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Delete record?"));
+    // Yes, but the server deletes nothing: the error is reported, the row stays.
+    ui.buttonAnswers = {QMessageBox::Yes};
+    nav.action(TOracleNavigator::Delete)->trigger();
+    ASSERT_EQ(ui.messages.size(), 3);
+    EXPECT_TRUE(ui.messages[2].text.contains(QStringLiteral("changed or deleted")));
+    EXPECT_EQ(ds.recordCount(), 40);
+}
+
+TEST(No3dComboBox, IsPaintedFlat)
+{
+    TNo3dComboBox combo;
+    combo.addItems({QStringLiteral("SCOTT"), QStringLiteral("SYS")});
+    combo.resize(160, 24);
+    combo.show();
+    QApplication::processEvents();
+    const QImage image = combo.grab().toImage();
+    const QColor face = combo.palette().color(QPalette::Button);
+    const QColor window = combo.palette().color(QPalette::Base);
+    const int w = combo.width(), h = combo.height();
+    EXPECT_EQ(image.pixelColor(0, 0), face);
+    EXPECT_EQ(image.pixelColor(w - 1, h - 1), face);
+    EXPECT_EQ(image.pixelColor(1, h / 2), face);
+    EXPECT_EQ(image.pixelColor(w - 2, h / 2), face);
+    EXPECT_EQ(image.pixelColor(2, h / 2), window);
+    EXPECT_EQ(image.pixelColor(w / 2, 1), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(0, h / 2), QColor(Qt::black));
+    // The flat button: button face at the right, with no bevel.
+    EXPECT_EQ(image.pixelColor(w - 20, 4), face);
+    EXPECT_EQ(image.pixelColor(w - 5, h - 5), face);
+}
+
+TEST_F(GridTest, KeysInsertCancelAndDeleteAndALeftRowIsPosted)
+{
+    TScriptedUserInterface ui;
+    TResultGrid grid;
+    grid.setDataSet(&ds);
+    showTenRows(grid);
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(3, 0));
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    EXPECT_EQ(ds.state(), TDataSetState::Insert);
+    EXPECT_EQ(grid.model()->rowCount(), 41);
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_EQ(ds.state(), TDataSetState::Browse);
+    EXPECT_EQ(grid.model()->rowCount(), 40);
+
+    // A new row left without its NOT NULL column: the grid stays on it and says why.
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(3, 1), QStringLiteral("x")));
+    grid.setCurrentIndex(grid.model()->index(6, 0));
+    EXPECT_EQ(ds.state(), TDataSetState::Insert);
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.messages.last().text, QStringLiteral("Field 'N' must have a value"));
+    QTest::keyClick(&grid, Qt::Key_Escape);
+
+    // Ctrl+Delete asks first; Cancel keeps the row and sends nothing.
+    ui.buttonAnswers = {QMessageBox::Cancel};
+    db.clearCalls();
+    QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(ui.messages.last().text, QStringLiteral("Delete record?"));
+    EXPECT_EQ(db.sqlTexts(), QStringList());
+    EXPECT_EQ(grid.model()->rowCount(), 40);
+}
