@@ -5,6 +5,8 @@
 #include "toraclelogon.h"
 #include "tregistry.h"
 #include "tsplashform.h"
+#include "tsqleditor.h"
+#include "tsqlform.h"
 #include "tuserinterface.h"
 
 #include <QApplication>
@@ -12,6 +14,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -37,6 +42,7 @@ TMainForm::TMainForm(TAppContext *context, QWidget *parent)
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { ActiveFormChanged(); });
     exportDataSetChanged(nullptr);
     ActiveFormChanged();
+    TSQLForm::setOpener([this] { return openWorksheet(); });
     if (context->OracleSession1()->connected())
         afterLogOn();
 }
@@ -70,7 +76,7 @@ void TMainForm::buildMenus()
     QMenu *db = menuBar()->addMenu(QStringLiteral("&DataBase"));
     auto later = [this](const QString &caption) { return [this, caption] { notAvailable(caption); }; };
     addCommand(db, QStringLiteral("Torvane"), QStringLiteral("&Torvane"), 280, later(QStringLiteral("&Torvane")));
-    addCommand(db, QStringLiteral("SQLPlus"), QStringLiteral("&SQL*Plus"), 290, later(QStringLiteral("&SQL*Plus")));
+    addCommand(db, QStringLiteral("SQLPlus"), QStringLiteral("&SQL*Plus"), 290, [this] { openWorksheet(); });
     addCommand(db, QStringLiteral("DBMSOutput"), QStringLiteral("DBMS Output"), 461, later(QStringLiteral("DBMS Output")));
     addCommand(db, QStringLiteral("Export"), QStringLiteral("&Export"), 300, later(QStringLiteral("&Export")));
     addCommand(db, QStringLiteral("RelocateIndex"), QStringLiteral("&Relocate Index"), 310, later(QStringLiteral("&Relocate Index")));
@@ -88,10 +94,13 @@ void TMainForm::buildMenus()
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setProperty("helpContext", 430);
-    addCommand(edit, QStringLiteral("Cut"), QStringLiteral("Cu&t"), 430, later(QStringLiteral("Cut")), QKeySequence(Qt::CTRL | Qt::Key_X));
-    addCommand(edit, QStringLiteral("Copy"), QStringLiteral("&Copy"), 430, later(QStringLiteral("Copy")), QKeySequence(Qt::CTRL | Qt::Key_C));
-    addCommand(edit, QStringLiteral("Paste"), QStringLiteral("&Paste"), 430, later(QStringLiteral("Paste")), QKeySequence(Qt::CTRL | Qt::Key_V));
-    addCommand(edit, QStringLiteral("SelectAll"), QStringLiteral("Select &All"), 430, later(QStringLiteral("Select All")));
+    addCommand(edit, QStringLiteral("Cut"), QStringLiteral("Cu&t"), 430, [this] { clipboardCommand("cut"); }, QKeySequence(Qt::CTRL | Qt::Key_X));
+    addCommand(edit, QStringLiteral("Copy"), QStringLiteral("&Copy"), 430, [this] { clipboardCommand("copy"); }, QKeySequence(Qt::CTRL | Qt::Key_C));
+    addCommand(edit, QStringLiteral("Paste"), QStringLiteral("&Paste"), 430, [this] { clipboardCommand("paste"); }, QKeySequence(Qt::CTRL | Qt::Key_V));
+    addCommand(edit, QStringLiteral("SelectAll"), QStringLiteral("Select &All"), 430, [this] { SelectAll(); });
+    // The editors handle these keys themselves while they have the focus.
+    for (const char *name : {"Cut", "Copy", "Paste"})
+        action(QString::fromLatin1(name))->setShortcutContext(Qt::WidgetShortcut);
     addCommand(edit, QStringLiteral("Find"), QStringLiteral("&Find"), 0, later(QStringLiteral("Find")), QKeySequence(Qt::CTRL | Qt::Key_F));
     addCommand(edit, QStringLiteral("FindNext"), QStringLiteral("Find &Next"), 0, later(QStringLiteral("Find Next")), QKeySequence(Qt::Key_F3));
     addCommand(edit, QStringLiteral("Replace"), QStringLiteral("&Replace"), 0, later(QStringLiteral("Replace")));
@@ -262,6 +271,42 @@ void TMainForm::ActiveFormChanged()
     QMdiSubWindow *w = m_mdi->activeSubWindow();
     const bool textEditor = w && w->widget() && w->widget()->inherits("TEditForm");
     m_editorMenu->setEnabled(textEditor);
+}
+
+TSQLForm *TMainForm::openWorksheet()
+{
+    auto *form = new TSQLForm(m_context);
+    openChild(form);
+    return form;
+}
+
+void TMainForm::clipboardCommand(const char *command)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) ||
+                  qobject_cast<QPlainTextEdit *>(focus) || qobject_cast<QsciScintilla *>(focus)))
+        QMetaObject::invokeMethod(focus, command);
+    QMdiSubWindow *active = m_mdi->activeSubWindow();
+    auto *worksheet = active ? qobject_cast<TSQLForm *>(active->widget()) : nullptr;
+    // The worksheet's editor also takes the command, unless it was the focused control already:
+    // pasting twice would put the text in twice.
+    if (!worksheet || worksheet->RichEdit() == focus)
+        return;
+    TSQLEditor *editor = worksheet->RichEdit();
+    if (qstrcmp(command, "copy") != 0 && editor->isReadOnly())
+        return;
+    QMetaObject::invokeMethod(editor, command);
+}
+
+void TMainForm::SelectAll()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (auto *rich = qobject_cast<QTextEdit *>(focus))
+        rich->selectAll();
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(focus))
+        memo->selectAll();
+    else if (auto *editor = qobject_cast<QsciScintilla *>(focus))
+        editor->selectAll();
 }
 
 QMdiSubWindow *TMainForm::openChild(QWidget *window)

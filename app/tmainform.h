@@ -9,6 +9,7 @@ class QMenu;
 class TAppContext;
 class TOracleDataSet;
 class TOracleLogon;
+class TSQLForm;
 
 // The frame of the application: one logon, every tool a child window inside it.
 class TMainForm : public QMainWindow
@@ -36,6 +37,8 @@ public:
     void ExportComments();
     void LoginAsDifferentUser();
     void ActiveFormChanged();
+    TSQLForm *openWorksheet();
+    void SelectAll();
 
 signals:
     // A command whose window has not been built yet.
@@ -55,6 +58,7 @@ private:
     void notAvailable(const QString &caption);
     void runBlock(const QStringList &lines);
     void updateWindowMenu();
+    void clipboardCommand(const char *command);
 
     TAppContext *m_context;
     TOracleLogon *m_logon;

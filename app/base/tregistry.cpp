@@ -151,9 +151,10 @@ void TRegistry::writeString(const QString &name, const QString &value)
 
 bool TRegistry::readBool(const QString &name, bool defaultValue) const
 {
-    if (!valueExists(name))
-        return defaultValue;
-    return readString(name) == QLatin1String("1");
+    // Any integer text counts (0 off, other on); anything else gives the default.
+    bool ok = false;
+    const int v = readString(name).trimmed().toInt(&ok);
+    return ok ? v != 0 : defaultValue;
 }
 
 void TRegistry::writeBool(const QString &name, bool value)

@@ -10,8 +10,14 @@
 #include "toraclelogon.h"
 #include "toracledataset.h"
 #include "tregistry.h"
+#include "tsqleditor.h"
+#include "tsqlform.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QFile>
 #include <QLineEdit>
 #include <QComboBox>
@@ -191,4 +197,50 @@ TEST(StartUp, CommandLineArguments)
     EXPECT_EQ(parseCommandLine({"torvane", "scott", "", "orcl"}).password, QStringLiteral("secret"));
     qunsetenv("TORVANE_PASSWORD");
     EXPECT_FALSE(parseCommandLine({"torvane"}).hasLogonArguments);
+}
+
+TEST_F(MainForm, WorksheetsOpenAsChildrenAndCloseBeforeTheLogOff)
+{
+    qputenv("TORVANE_SQL_FOLDER", dir.filePath(QStringLiteral("SQL")).toLocal8Bit());
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    form->action(QStringLiteral("SQLPlus"))->trigger();
+    form->action(QStringLiteral("SQLPlus"))->trigger();
+    ASSERT_EQ(form->mdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(form->mdiArea()->subWindowList().first()->windowTitle(), QStringLiteral("SQL*Plus"));
+    // Each child is still on a live session when it closes (and saves its state).
+    struct CloseWatch : QObject
+    {
+        TOracleSession *session;
+        QList<bool> connectedAtClose;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Close)
+                connectedAtClose << session->connected();
+            return false;
+        }
+    } watch;
+    watch.session = ctx->OracleSession1();
+    for (QMdiSubWindow *w : form->mdiArea()->subWindowList())
+        w->widget()->installEventFilter(&watch);
+    form->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(watch.connectedAtClose, (QList<bool>{true, true}));
+    EXPECT_FALSE(ctx->OracleSession1()->connected());
+    EXPECT_TRUE(TRegistry().keyExists(QStringLiteral("Software\\app_tests\\SQL")))
+        << "the worksheet saved its state as it closed";
+    qunsetenv("TORVANE_SQL_FOLDER");
+}
+
+TEST_F(MainForm, PasteRoutedToTheWorksheetEditorGoesInOnce)
+{
+    qputenv("TORVANE_SQL_FOLDER", dir.filePath(QStringLiteral("SQL")).toLocal8Bit());
+    form->show();
+    TSQLForm *sheet = form->openWorksheet();
+    QApplication::clipboard()->setText(QStringLiteral("abc"));
+    sheet->RichEdit()->setFocus();
+    form->activateWindow();
+    QApplication::processEvents();
+    form->action(QStringLiteral("Paste"))->trigger();
+    EXPECT_EQ(sheet->RichEdit()->text(), QStringLiteral("abc"));
+    qunsetenv("TORVANE_SQL_FOLDER");
 }

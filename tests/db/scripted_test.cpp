@@ -247,6 +247,8 @@ TEST(Registry, ReadDoesNotCreateWriteDoes)
         ASSERT_TRUE(reg.openKey(QStringLiteral("Software\\QUILLON\\DB")));
         reg.writeString(QStringLiteral("Database"), QStringLiteral("orcl"));
         reg.writeBool(QStringLiteral("AutoIndent"), true);
+        reg.writeString(QStringLiteral("Two"), QStringLiteral("2"));
+        reg.writeString(QStringLiteral("Junk"), QStringLiteral("x"));
     }
     TRegistry reg;
     // A leading backslash and the case of the path make no difference.
@@ -254,7 +256,11 @@ TEST(Registry, ReadDoesNotCreateWriteDoes)
     EXPECT_EQ(reg.readString(QStringLiteral("DATABASE")), QStringLiteral("orcl"));
     EXPECT_EQ(reg.readString(QStringLiteral("AutoIndent")), QStringLiteral("1"));
     EXPECT_TRUE(reg.readBool(QStringLiteral("AutoIndent"), false));
+    EXPECT_TRUE(reg.readBool(QStringLiteral("Two"), false));
+    EXPECT_FALSE(reg.readBool(QStringLiteral("Junk"), false));
+    EXPECT_TRUE(reg.readBool(QStringLiteral("Junk"), true));
     EXPECT_FALSE(reg.readBool(QStringLiteral("Missing"), false));
+    EXPECT_TRUE(reg.readBool(QStringLiteral("Missing"), true));
     reg.writeString(QStringLiteral("Database"), QStringLiteral("ignored")); // read-only key
     TRegistry again;
     again.openKeyReadOnly(QStringLiteral("Software\\QUILLON\\DB"));
