@@ -1407,7 +1407,16 @@ QList<PgTranslated> translateOracleStatement(const QString &sql, const PgTransla
     } else if (w0 == QLatin1String("DROP") && (w1 == QLatin1String("SYNONYM") ||
                                                (w1 == QLatin1String("PUBLIC") && w2 == QLatin1String("SYNONYM"))))
         t = synonym(s, ctx);
-    else if (w0 == QLatin1String("ALTER") && w1 == QLatin1String("TABLE"))
+    else if (w0 == QLatin1String("DROP") && w1 == QLatin1String("TRIGGER") &&
+             s.findWord(2, s.size(), "ON") < 0) {
+        // Oracle names a trigger alone; PostgreSQL with its table.
+        QList<int> parts;
+        const int after = readName(s, 2, &parts);
+        if (!parts.isEmpty() && (after == s.size() || s.op(after, ";")))
+            t = QList<PgTranslated>{{QStringLiteral("CALL sys.torvane_drop_trigger(") +
+                                         nameLiteral(s, parts) + u')',
+                                     true}};
+    } else if (w0 == QLatin1String("ALTER") && w1 == QLatin1String("TABLE"))
         t = alterTable(s, ctx);
     else if (w0 == QLatin1String("ALTER") && w1 == QLatin1String("TRIGGER") && s.isName(2)) {
         QList<int> parts;

@@ -246,6 +246,23 @@ BEGIN
   END IF;
 END $$;
 
+-- DROP TRIGGER t: PostgreSQL drops a trigger through its table too.
+CREATE OR REPLACE PROCEDURE sys.torvane_drop_trigger(name text)
+  LANGUAGE plpgsql
+  AS $$
+DECLARE
+  tg record;
+  n int := 0;
+BEGIN
+  FOR tg IN SELECT t.tgrelid, t.tgname FROM sys.torvane_triggers(name) t LOOP
+    n := n + 1;
+    EXECUTE format('DROP TRIGGER %I ON %s', tg.tgname, tg.tgrelid::regclass);
+  END LOOP;
+  IF n = 0 THEN
+    RAISE EXCEPTION 'trigger % does not exist', name USING ERRCODE = '42704';
+  END IF;
+END $$;
+
 ------------------------------------------------------------------------------------------------
 -- ALTER SYSTEM KILL SESSION 'sid, serial#': the session must be in V$SESSION with both numbers,
 -- so that a process id reused by a newer backend is not killed by mistake.

@@ -389,6 +389,10 @@ TEST_F(Translated, CompileAnalyzeAndTriggerSwitches)
     value(QStringLiteral("ALTER TRIGGER TR_TRG_T ENABLE"));
     EXPECT_EQ(enabled(), QStringLiteral("O"));
     EXPECT_FALSE(errorOf(s.get(), QStringLiteral("ALTER TRIGGER TR_NONE ENABLE")).isEmpty());
+    // The browser's drop: owner, then the name quoted.
+    value(QStringLiteral("DROP TRIGGER SCOTT.\"TR_TRG_T\""));
+    EXPECT_EQ(psqlAdmin(QStringLiteral("select count(*) from pg_trigger where tgname = 'tr_trg_t'")),
+              QStringLiteral("0"));
 }
 
 TEST_F(Translated, KillSessionChecksSidAndSerial)

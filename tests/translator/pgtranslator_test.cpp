@@ -170,6 +170,8 @@ TEST(PgTranslator, StatementsTheLayerCarriesOut)
         {"ANALYZE TABLE EMP COMPUTE STATISTICS", {"[ddl] ANALYZE EMP"}},
         {"ALTER TRIGGER SCOTT.EMP_T ENABLE", {"[ddl] CALL sys.torvane_set_trigger('scott.emp_t', true)"}},
         {"ALTER TRIGGER EMP_T DISABLE", {"[ddl] CALL sys.torvane_set_trigger('emp_t', false)"}},
+        {"DROP TRIGGER SCOTT.\"EMP_T\"", {"[ddl] CALL sys.torvane_drop_trigger('scott.emp_t')"}},
+        {"drop trigger t on emp", {"drop trigger t on emp"}},
         {"ALTER SYSTEM KILL SESSION '123, 456'", {"CALL sys.torvane_kill_session('123, 456')"}},
         {"alter system kill session '1, 2''); drop table x; --'",
          {"CALL sys.torvane_kill_session('1, 2''); drop table x; --')"}},
