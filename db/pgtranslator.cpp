@@ -196,6 +196,12 @@ QString doBlock(const QStringList &statements)
 const QStringList kSelectItemStart = {QStringLiteral("SELECT"), QStringLiteral("DISTINCT"),
                                       QStringLiteral("ALL"), QStringLiteral(",")};
 
+// Whether the token before i opens a select item.
+bool startsSelectItem(const Stmt &s, int i)
+{
+    return kSelectItemStart.contains(s.up(i - 1).isEmpty() ? s.tok(i - 1) : s.up(i - 1));
+}
+
 bool endsSelectItem(const Stmt &s, int i)
 {
     return i >= s.size() || s.op(i, ",") || s.op(i, ")") || s.word(i, "FROM") || s.op(i, ";");
@@ -253,20 +259,14 @@ QString rewriteGeneric(const QString &sql)
             if (prev == QLatin1String("CREATE") || prev == QLatin1String("ALTER") ||
                 prev == QLatin1String("DROP") || s.word(i + 1, "MAPPING"))
                 continue;
-            const bool item = inSelect[depth] && kSelectItemStart.contains(s.up(i - 1).isEmpty()
-                                                                              ? s.tok(i - 1)
-                                                                              : s.up(i - 1)) &&
-                              endsSelectItem(s, i + 1);
+            const bool item = inSelect[depth] && startsSelectItem(s, i) && endsSelectItem(s, i + 1);
             replaceTok(i, item ? QStringLiteral("sys.oracle_user() AS \"user\"")
                                : QStringLiteral("sys.oracle_user()"));
         } else if (u == QLatin1String("ROWID") && !qualifier && !call) {
             const int itemStart = qualified ? i - 2 : i;
-            const QString prev = s.up(itemStart - 1).isEmpty() ? s.tok(itemStart - 1)
-                                                               : s.up(itemStart - 1);
-            const bool item =
-                inSelect[depth] && kSelectItemStart.contains(prev) && endsSelectItem(s, i + 1);
-            const bool aliased = inSelect[depth] && kSelectItemStart.contains(prev) &&
-                                 !endsSelectItem(s, i + 1);
+            const bool whole = inSelect[depth] && startsSelectItem(s, itemStart);
+            const bool item = whole && endsSelectItem(s, i + 1);
+            const bool aliased = whole && !endsSelectItem(s, i + 1);
             replaceTok(i, item ? QStringLiteral("ctid::text AS rowid")
                                : aliased ? QStringLiteral("ctid::text") : QStringLiteral("ctid"));
         } else if (u == QLatin1String("SYSDATE") && !qualified && !qualifier && !call) {
@@ -585,7 +585,7 @@ std::optional<QList<PgTranslated>> createIndex(const Stmt &s, int indexWord)
 }
 
 // ALTER TABLE t ADD (...) / MODIFY (...): Oracle's column types and MODIFY's forms.
-std::optional<QList<PgTranslated>> alterTable(const Stmt &s, const PgTranslationContext &)
+std::optional<QList<PgTranslated>> alterTable(const Stmt &s)
 {
     QList<int> parts;
     const int after = readName(s, 2, &parts);
@@ -1417,7 +1417,7 @@ QList<PgTranslated> translateOracleStatement(const QString &sql, const PgTransla
                                          nameLiteral(s, parts) + u')',
                                      true}};
     } else if (w0 == QLatin1String("ALTER") && w1 == QLatin1String("TABLE"))
-        t = alterTable(s, ctx);
+        t = alterTable(s);
     else if (w0 == QLatin1String("ALTER") && w1 == QLatin1String("TRIGGER") && s.isName(2)) {
         QList<int> parts;
         const int after = readName(s, 2, &parts);
