@@ -19,11 +19,15 @@ class Translated : public ::testing::Test
 protected:
     std::unique_ptr<TOracleSession> s = logOnTestSession();
 
-    static std::unique_ptr<TOracleSession> dbaSession()
+    std::unique_ptr<TOracleSession> dbaSession()
     {
         // A DBA user creates users and grants roles; on PostgreSQL that takes CREATEROLE, which
         // is a role attribute and does not come with the dba role.
-        psqlAdmin(QStringLiteral("alter role system createrole"));
+        if (psqlAdmin(QStringLiteral("select rolcreaterole from pg_roles where rolname = 'system'")) ==
+            QLatin1String("f")) {
+            psqlAdmin(QStringLiteral("alter role system createrole"));
+            m_gaveCreateRole = true;
+        }
         return logOnTestSession(QStringLiteral("SYSTEM"));
     }
     // Runs a statement; returns the first column of its first row, or "<no row>".
@@ -65,11 +69,29 @@ protected:
     {
         return QStringLiteral("Pw%1x").arg(QRandomGenerator::global()->generate64(), 0, 36);
     }
+    // Every test leaves the sample schemas as it found them: other tests count their objects.
     void TearDown() override
     {
         if (s->connected())
             s->rollback();
+        s.reset();
+        psqlAdmin(QStringLiteral(
+            "drop table if exists scott.tr_rows, scott.tr_empty, scott.tr_emp, scott.tr_ix, "
+            "scott.plan_table, scott.tr_e, scott.tr_d, scott.tr_tree, scott.tr_an, scott.tr_trg, "
+            "scott.tr_obj, scott.tr_aud cascade; "
+            "drop view if exists scott.tr_v; "
+            "drop function if exists scott.tr_good(), scott.tr_broken(), scott.tr_missing(), "
+            "scott.tr_fn(); "
+            "drop schema if exists tr_fred cascade; "
+            "drop role if exists tr_fred, tr_r1, tr_r2, tr_ext, tr_u, tr_g1, tr_g2; "
+            "delete from sys.torvane_synonyms where synonym_name like 'TR\\_%'; "
+            "delete from sys.torvane_audit_trail where obj_name like 'TR\\_%'"));
+        if (m_gaveCreateRole)
+            psqlAdmin(QStringLiteral("alter role system nocreaterole"));
     }
+
+private:
+    bool m_gaveCreateRole = false;
 };
 
 // Whether a text reached the server's log or the statement statistics.
