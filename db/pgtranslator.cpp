@@ -865,14 +865,17 @@ std::optional<QList<PgTranslated>> connectBy(const Stmt &s)
         else
             orderBy = s.span(order + 2, n);
     }
-    QString out = QStringLiteral("WITH RECURSIVE torvane_tree AS (\nSELECT ") + aliasText +
-                  QStringLiteral(".*, 1 AS level, ") + aliasText +
-                  QStringLiteral(".ctid AS torvane_rowid FROM ") + tableText + u' ' + aliasText;
+    // The rows are numbered once in the order they are read, which is the order Oracle gives
+    // siblings without ORDER SIBLINGS BY; tables, views and subqueries alike.
+    QString out = QStringLiteral("WITH RECURSIVE torvane_base AS (\nSELECT *, row_number() OVER () "
+                                 "AS torvane_rowid FROM ") +
+                  tableText + QStringLiteral("\n), torvane_tree AS (\nSELECT ") + aliasText +
+                  QStringLiteral(".*, 1 AS level FROM torvane_base ") + aliasText;
     if (start >= 0 && s.word(start + 1, "WITH"))
         out += QStringLiteral(" WHERE ") + s.span(start + 2, clauseEnd(start));
-    out += QStringLiteral("\nUNION ALL\nSELECT torvane_c.*, torvane_p.level + 1, torvane_c.ctid FROM ") +
-           tableText + QStringLiteral(" torvane_c JOIN torvane_tree torvane_p ON ") + cond +
-           QStringLiteral("\n) SEARCH DEPTH FIRST BY ") + searchBy +
+    out += QStringLiteral("\nUNION ALL\nSELECT torvane_c.*, torvane_p.level + 1 FROM torvane_base "
+                          "torvane_c JOIN torvane_tree torvane_p ON ") +
+           cond + QStringLiteral("\n) SEARCH DEPTH FIRST BY ") + searchBy +
            QStringLiteral(" SET torvane_order CYCLE torvane_rowid SET torvane_cycle USING "
                           "torvane_path\nSELECT ") +
            concatSelectList(s, 1, from) + QStringLiteral("\nFROM torvane_tree ") + aliasText +

@@ -79,7 +79,7 @@ protected:
             "drop table if exists scott.tr_rows, scott.tr_empty, scott.tr_emp, scott.tr_ix, "
             "scott.plan_table, scott.tr_e, scott.tr_d, scott.tr_tree, scott.tr_an, scott.tr_trg, "
             "scott.tr_obj, scott.tr_aud cascade; "
-            "drop view if exists scott.tr_v; "
+            "drop view if exists scott.tr_v, scott.tr_tree_v; "
             "drop function if exists scott.tr_good(), scott.tr_broken(), scott.tr_missing(), "
             "scott.tr_fn(); "
             "drop schema if exists tr_fred cascade; "
@@ -320,7 +320,7 @@ TEST_F(Translated, PlanTableExplainPlanAndTheTreeQuery)
 TEST_F(Translated, ConnectByComesOutDepthFirstWithLevel)
 {
     // Level by level would give 1 2 5 3 4; Oracle's tree order is depth first.
-    asScott(QStringLiteral("drop table if exists scott.tr_tree; "
+    asScott(QStringLiteral("drop table if exists scott.tr_tree cascade; "
                              "create table scott.tr_tree (id int, parent int, name text); "
                              "insert into scott.tr_tree values (1, null, 'root'), (2, 1, 'a'), "
                              "(5, 1, 'b'), (3, 2, 'a1'), (4, 2, 'a2'), (6, 9, 'orphan')"));
@@ -331,6 +331,11 @@ TEST_F(Translated, ConnectByComesOutDepthFirstWithLevel)
     EXPECT_EQ(column(s.get(), QStringLiteral("select name from tr_tree where name like 'a%' "
                                              "connect by prior id = parent start with id = 1")),
               (QStringList{"a", "a1", "a2"}));
+    // Over a view as over a table.
+    asScott(QStringLiteral("create view scott.tr_tree_v as select * from scott.tr_tree"));
+    EXPECT_EQ(column(s.get(), QStringLiteral("select lpad(' ', level) || name from tr_tree_v "
+                                             "start with parent is null connect by prior id = parent")),
+              (QStringList{" root", "  a", "   a1", "   a2", "  b"}));
     // LEVEL in CONNECT BY stops the walk below the given depth.
     EXPECT_EQ(column(s.get(), QStringLiteral("select name from tr_tree connect by prior id = parent "
                                              "and level <= 2 start with id = 1")),
