@@ -1416,8 +1416,8 @@ QList<PgTranslated> translateOracleStatement(const QString &sql, const PgTransla
         QList<int> parts;
         const int after = readName(s, 2, &parts);
         if (!parts.isEmpty() && (after == s.size() || s.op(after, ";")))
-            t = QList<PgTranslated>{{QStringLiteral("CALL sys.torvane_drop_trigger(") +
-                                         nameLiteral(s, parts) + u')',
+            t = QList<PgTranslated>{{QStringLiteral("CALL sys.torvane_alter_trigger(") +
+                                         nameLiteral(s, parts) + QStringLiteral(", 'DROP')"),
                                      true}};
     } else if (w0 == QLatin1String("ALTER") && w1 == QLatin1String("TABLE"))
         t = alterTable(s);
@@ -1425,10 +1425,10 @@ QList<PgTranslated> translateOracleStatement(const QString &sql, const PgTransla
         QList<int> parts;
         const int after = readName(s, 2, &parts);
         if (s.word(after, "ENABLE") || s.word(after, "DISABLE"))
-            t = QList<PgTranslated>{{QStringLiteral("CALL sys.torvane_set_trigger(") +
+            t = QList<PgTranslated>{{QStringLiteral("CALL sys.torvane_alter_trigger(") +
                                          nameLiteral(s, parts) +
-                                         (s.word(after, "ENABLE") ? QStringLiteral(", true)")
-                                                                  : QStringLiteral(", false)")),
+                                         (s.word(after, "ENABLE") ? QStringLiteral(", 'ENABLE')")
+                                                                  : QStringLiteral(", 'DISABLE')")),
                                      true}};
         else
             t = compile(s);
