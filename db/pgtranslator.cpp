@@ -531,7 +531,11 @@ std::optional<QList<PgTranslated>> createTable(const Stmt &s, int tableWord,
     const bool temporary = s.findWord(0, tableWord, "TEMPORARY") >= 0 ||
                            s.findWord(0, tableWord, "TEMP") >= 0;
     const QString name = temporary ? s.span(parts.first(), parts.last() + 1) : qualified(s, parts, ctx);
-    QString out = s.text.left(s.sig[parts.first()].start) + name;
+    QString out = s.text.left(s.sig[parts.first()].start);
+    // PostgreSQL warns that GLOBAL is deprecated, and a warning reads as a failed compile.
+    if (const int global = s.findWord(0, tableWord, "GLOBAL"); global >= 0)
+        out.remove(s.sig[global].start, s.sig[global + 1].start - s.sig[global].start);
+    out += name;
     QList<ColumnDef> columns;
     int next = after;
     if (s.op(after, "(")) {

@@ -95,7 +95,7 @@ TEST(PgTranslator, TablesAndIndexesTakeOracleTypesAndPhysicalClauses)
         {"create table t tablespace users as select * from s",
          {"[ddl] create table scott.t\nTABLESPACE users\nas select * from s"}},
         {"create global temporary table t (a number) on commit preserve rows",
-         {"[ddl] create global temporary table t (a numeric)\non commit preserve rows"}},
+         {"[ddl] create temporary table t (a numeric)\non commit preserve rows"}},
         {"create temp table t (a varchar2(3))", {"[ddl] create temp table t (a varchar(3))"}},
         {"create unlogged table t (a int)", {"[ddl] create unlogged table scott.t (a int)"}},
         {"CREATE UNIQUE INDEX PK_EMP\n ON EMP (EMPNO)\nPCTFREE 10 INITRANS 2 MAXTRANS 255 STORAGE "
