@@ -388,8 +388,9 @@ void PgConnection::logon(const QString &user, const QString &password, const QSt
     m_link->conn = c;
     // ISO dates parse the same whatever the server's settings; the dictionary layer's schemas
     // come first so that Oracle's names resolve as on Oracle, pg_catalog last so that its
-    // functions do not hide orafce's Oracle-compatible ones.
-    simple("SET DateStyle = ISO, YMD; SET extra_float_digits = 1; "
+    // functions do not hide orafce's Oracle-compatible ones. No JIT: compiling a big table's
+    // plan costs tens of milliseconds before the first row, which a grid waits for.
+    simple("SET DateStyle = ISO, YMD; SET extra_float_digits = 1; SET jit = off; "
            "SELECT set_config('search_path', concat_ws(', ', "
            "CASE WHEN to_regnamespace('oracle') IS NOT NULL THEN 'oracle' END, "
            "CASE WHEN to_regnamespace('sys') IS NOT NULL THEN 'sys' END, "
@@ -846,13 +847,17 @@ QList<DbTableColumn> PgConnection::tableColumns(const DbTableName &table)
     const QString name = table.schema.isEmpty()
                              ? quoteName(table.name)
                              : quoteName(table.schema) + u'.' + quoteName(table.name);
-    // Only tables have ctids; a column with a default or an identity may be left out of an insert.
+    // Only a plain table's ctid names one row: a partitioned table or a table with children
+    // shows rows of several tables, whose ctids repeat. A column with a default or an identity
+    // may be left out of an insert.
     DbExecResult r = execute(
         QStringLiteral("select a.attname, a.attnotnull and not a.atthasdef and a.attidentity = '' "
                        "and a.attgenerated = '' "
                        "from pg_catalog.pg_attribute a join pg_catalog.pg_class c "
                        "on c.oid = a.attrelid "
-                       "where c.oid = pg_catalog.to_regclass(:T) and c.relkind in ('r', 'p') "
+                       "where c.oid = pg_catalog.to_regclass(:T) and c.relkind = 'r' "
+                       "and not exists (select 1 from pg_catalog.pg_inherits i "
+                       "where i.inhparent = c.oid) "
                        "and a.attnum > 0 and not a.attisdropped order by a.attnum"),
         {{QStringLiteral("T"), name}}, 1600);
     QList<DbTableColumn> out;

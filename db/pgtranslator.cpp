@@ -196,6 +196,12 @@ QString doBlock(const QStringList &statements)
 const QStringList kSelectItemStart = {QStringLiteral("SELECT"), QStringLiteral("DISTINCT"),
                                       QStringLiteral("ALL"), QStringLiteral(",")};
 
+// Whether the token before i opens a select item.
+bool startsSelectItem(const Stmt &s, int i)
+{
+    return kSelectItemStart.contains(s.up(i - 1).isEmpty() ? s.tok(i - 1) : s.up(i - 1));
+}
+
 bool endsSelectItem(const Stmt &s, int i)
 {
     return i >= s.size() || s.op(i, ",") || s.op(i, ")") || s.word(i, "FROM") || s.op(i, ";");
@@ -253,20 +259,14 @@ QString rewriteGeneric(const QString &sql)
             if (prev == QLatin1String("CREATE") || prev == QLatin1String("ALTER") ||
                 prev == QLatin1String("DROP") || s.word(i + 1, "MAPPING"))
                 continue;
-            const bool item = inSelect[depth] && kSelectItemStart.contains(s.up(i - 1).isEmpty()
-                                                                              ? s.tok(i - 1)
-                                                                              : s.up(i - 1)) &&
-                              endsSelectItem(s, i + 1);
+            const bool item = inSelect[depth] && startsSelectItem(s, i) && endsSelectItem(s, i + 1);
             replaceTok(i, item ? QStringLiteral("sys.oracle_user() AS \"user\"")
                                : QStringLiteral("sys.oracle_user()"));
         } else if (u == QLatin1String("ROWID") && !qualifier && !call) {
             const int itemStart = qualified ? i - 2 : i;
-            const QString prev = s.up(itemStart - 1).isEmpty() ? s.tok(itemStart - 1)
-                                                               : s.up(itemStart - 1);
-            const bool item =
-                inSelect[depth] && kSelectItemStart.contains(prev) && endsSelectItem(s, i + 1);
-            const bool aliased = inSelect[depth] && kSelectItemStart.contains(prev) &&
-                                 !endsSelectItem(s, i + 1);
+            const bool whole = inSelect[depth] && startsSelectItem(s, itemStart);
+            const bool item = whole && endsSelectItem(s, i + 1);
+            const bool aliased = whole && !endsSelectItem(s, i + 1);
             replaceTok(i, item ? QStringLiteral("ctid::text AS rowid")
                                : aliased ? QStringLiteral("ctid::text") : QStringLiteral("ctid"));
         } else if (u == QLatin1String("SYSDATE") && !qualified && !qualifier && !call) {
@@ -531,7 +531,11 @@ std::optional<QList<PgTranslated>> createTable(const Stmt &s, int tableWord,
     const bool temporary = s.findWord(0, tableWord, "TEMPORARY") >= 0 ||
                            s.findWord(0, tableWord, "TEMP") >= 0;
     const QString name = temporary ? s.span(parts.first(), parts.last() + 1) : qualified(s, parts, ctx);
-    QString out = s.text.left(s.sig[parts.first()].start) + name;
+    QString out = s.text.left(s.sig[parts.first()].start);
+    // PostgreSQL warns that GLOBAL is deprecated, and a warning reads as a failed compile.
+    if (const int global = s.findWord(0, tableWord, "GLOBAL"); global >= 0)
+        out.remove(s.sig[global].start, s.sig[global + 1].start - s.sig[global].start);
+    out += name;
     QList<ColumnDef> columns;
     int next = after;
     if (s.op(after, "(")) {
@@ -585,7 +589,7 @@ std::optional<QList<PgTranslated>> createIndex(const Stmt &s, int indexWord)
 }
 
 // ALTER TABLE t ADD (...) / MODIFY (...): Oracle's column types and MODIFY's forms.
-std::optional<QList<PgTranslated>> alterTable(const Stmt &s, const PgTranslationContext &)
+std::optional<QList<PgTranslated>> alterTable(const Stmt &s)
 {
     QList<int> parts;
     const int after = readName(s, 2, &parts);
@@ -865,14 +869,17 @@ std::optional<QList<PgTranslated>> connectBy(const Stmt &s)
         else
             orderBy = s.span(order + 2, n);
     }
-    QString out = QStringLiteral("WITH RECURSIVE torvane_tree AS (\nSELECT ") + aliasText +
-                  QStringLiteral(".*, 1 AS level, ") + aliasText +
-                  QStringLiteral(".ctid AS torvane_rowid FROM ") + tableText + u' ' + aliasText;
+    // The rows are numbered once in the order they are read, which is the order Oracle gives
+    // siblings without ORDER SIBLINGS BY; tables, views and subqueries alike.
+    QString out = QStringLiteral("WITH RECURSIVE torvane_base AS (\nSELECT *, row_number() OVER () "
+                                 "AS torvane_rowid FROM ") +
+                  tableText + QStringLiteral("\n), torvane_tree AS (\nSELECT ") + aliasText +
+                  QStringLiteral(".*, 1 AS level FROM torvane_base ") + aliasText;
     if (start >= 0 && s.word(start + 1, "WITH"))
         out += QStringLiteral(" WHERE ") + s.span(start + 2, clauseEnd(start));
-    out += QStringLiteral("\nUNION ALL\nSELECT torvane_c.*, torvane_p.level + 1, torvane_c.ctid FROM ") +
-           tableText + QStringLiteral(" torvane_c JOIN torvane_tree torvane_p ON ") + cond +
-           QStringLiteral("\n) SEARCH DEPTH FIRST BY ") + searchBy +
+    out += QStringLiteral("\nUNION ALL\nSELECT torvane_c.*, torvane_p.level + 1 FROM torvane_base "
+                          "torvane_c JOIN torvane_tree torvane_p ON ") +
+           cond + QStringLiteral("\n) SEARCH DEPTH FIRST BY ") + searchBy +
            QStringLiteral(" SET torvane_order CYCLE torvane_rowid SET torvane_cycle USING "
                           "torvane_path\nSELECT ") +
            concatSelectList(s, 1, from) + QStringLiteral("\nFROM torvane_tree ") + aliasText +
@@ -1407,16 +1414,25 @@ QList<PgTranslated> translateOracleStatement(const QString &sql, const PgTransla
     } else if (w0 == QLatin1String("DROP") && (w1 == QLatin1String("SYNONYM") ||
                                                (w1 == QLatin1String("PUBLIC") && w2 == QLatin1String("SYNONYM"))))
         t = synonym(s, ctx);
-    else if (w0 == QLatin1String("ALTER") && w1 == QLatin1String("TABLE"))
-        t = alterTable(s, ctx);
+    else if (w0 == QLatin1String("DROP") && w1 == QLatin1String("TRIGGER") &&
+             s.findWord(2, s.size(), "ON") < 0) {
+        // Oracle names a trigger alone; PostgreSQL with its table.
+        QList<int> parts;
+        const int after = readName(s, 2, &parts);
+        if (!parts.isEmpty() && (after == s.size() || s.op(after, ";")))
+            t = QList<PgTranslated>{{QStringLiteral("CALL sys.torvane_alter_trigger(") +
+                                         nameLiteral(s, parts) + QStringLiteral(", 'DROP')"),
+                                     true}};
+    } else if (w0 == QLatin1String("ALTER") && w1 == QLatin1String("TABLE"))
+        t = alterTable(s);
     else if (w0 == QLatin1String("ALTER") && w1 == QLatin1String("TRIGGER") && s.isName(2)) {
         QList<int> parts;
         const int after = readName(s, 2, &parts);
         if (s.word(after, "ENABLE") || s.word(after, "DISABLE"))
-            t = QList<PgTranslated>{{QStringLiteral("CALL sys.torvane_set_trigger(") +
+            t = QList<PgTranslated>{{QStringLiteral("CALL sys.torvane_alter_trigger(") +
                                          nameLiteral(s, parts) +
-                                         (s.word(after, "ENABLE") ? QStringLiteral(", true)")
-                                                                  : QStringLiteral(", false)")),
+                                         (s.word(after, "ENABLE") ? QStringLiteral(", 'ENABLE')")
+                                                                  : QStringLiteral(", 'DISABLE')")),
                                      true}};
         else
             t = compile(s);

@@ -542,8 +542,11 @@ void TOracleDataSet::appendBlock(const DbRowBlock &block)
                 cell.text = valueText(m_columns[c].type, d, len, opt);
             }
         }
-        if (m_shape)
-            row.rowId = QString::fromUtf8(block.value(r, fields));
+        if (m_shape) {
+            int len = 0;
+            const char *d = block.data(r, fields, &len);
+            row.rowId = QString::fromUtf8(d, len);
+        }
         m_rows.append(std::move(row));
     }
     if (m_active && !m_opening)

@@ -227,19 +227,27 @@ BEGIN
 END $$;
 
 ------------------------------------------------------------------------------------------------
--- ALTER TRIGGER t ENABLE | DISABLE: PostgreSQL switches a trigger through its table.
-
-CREATE OR REPLACE PROCEDURE sys.torvane_set_trigger(name text, enable boolean)
+-- ALTER TRIGGER t ENABLE | DISABLE and DROP TRIGGER t: PostgreSQL switches and drops a trigger
+-- through its table.
+DROP PROCEDURE IF EXISTS sys.torvane_set_trigger(text, boolean);
+DROP PROCEDURE IF EXISTS sys.torvane_drop_trigger(text);
+CREATE OR REPLACE PROCEDURE sys.torvane_alter_trigger(name text, action text)
   LANGUAGE plpgsql
   AS $$
 DECLARE
   tg record;
   n int := 0;
 BEGIN
+  IF action NOT IN ('ENABLE', 'DISABLE', 'DROP') THEN
+    RAISE EXCEPTION 'unknown trigger action %', action USING ERRCODE = '22023';
+  END IF;
   FOR tg IN SELECT t.tgrelid, t.tgname FROM sys.torvane_triggers(name) t LOOP
     n := n + 1;
-    EXECUTE format('ALTER TABLE %s %s TRIGGER %I', tg.tgrelid::regclass,
-                   CASE WHEN enable THEN 'ENABLE' ELSE 'DISABLE' END, tg.tgname);
+    IF action = 'DROP' THEN
+      EXECUTE format('DROP TRIGGER %I ON %s', tg.tgname, tg.tgrelid::regclass);
+    ELSE
+      EXECUTE format('ALTER TABLE %s %s TRIGGER %I', tg.tgrelid::regclass, action, tg.tgname);
+    END IF;
   END LOOP;
   IF n = 0 THEN
     RAISE EXCEPTION 'trigger % does not exist', name USING ERRCODE = '42704';

@@ -192,8 +192,11 @@ TEST_F(PgEditing, RequiredColumnsAreCheckedBeforePost)
 TEST_F(PgEditing, QueriesThatCannotBeWrittenBackAreReadOnly)
 {
     run(*s, QStringLiteral("create or replace view scott.grid_v as select * from scott.grid_t"));
+    // A parent shows its children's rows too, whose ctids repeat its own.
+    run(*s, QStringLiteral("create table scott.grid_child () inherits (scott.grid_t)"));
+    run(*s, QStringLiteral("insert into scott.grid_child values (11, 'child', null, null, null)"));
     for (const char *sql :
-         {"select * from scott.grid_v",
+         {"select * from scott.grid_v", "select * from scott.grid_t",
           "select t.name, u.name from scott.grid_t t, scott.grid_t u "
           "where t.id = u.id",
           "select count(*) from scott.grid_t", "select coalesce(max(id), 0) from scott.grid_t",
@@ -205,6 +208,7 @@ TEST_F(PgEditing, QueriesThatCannotBeWrittenBackAreReadOnly)
         EXPECT_TRUE(message([&] { ds->edit(); }).contains(QStringLiteral("cannot be changed")));
     }
     run(*s, QStringLiteral("drop view scott.grid_v"));
+    run(*s, QStringLiteral("drop table scott.grid_child"));
 }
 
 TEST_F(PgEditing, QueryByExampleSelectsTheMatchingRows)

@@ -19,11 +19,15 @@ class Translated : public ::testing::Test
 protected:
     std::unique_ptr<TOracleSession> s = logOnTestSession();
 
-    static std::unique_ptr<TOracleSession> dbaSession()
+    std::unique_ptr<TOracleSession> dbaSession()
     {
         // A DBA user creates users and grants roles; on PostgreSQL that takes CREATEROLE, which
         // is a role attribute and does not come with the dba role.
-        psqlAdmin(QStringLiteral("alter role system createrole"));
+        if (psqlAdmin(QStringLiteral("select rolcreaterole from pg_roles where rolname = 'system'")) ==
+            QLatin1String("f")) {
+            psqlAdmin(QStringLiteral("alter role system createrole"));
+            m_gaveCreateRole = true;
+        }
         return logOnTestSession(QStringLiteral("SYSTEM"));
     }
     // Runs a statement; returns the first column of its first row, or "<no row>".
@@ -65,11 +69,29 @@ protected:
     {
         return QStringLiteral("Pw%1x").arg(QRandomGenerator::global()->generate64(), 0, 36);
     }
+    // Every test leaves the sample schemas as it found them: other tests count their objects.
     void TearDown() override
     {
         if (s->connected())
             s->rollback();
+        s.reset();
+        psqlAdmin(QStringLiteral(
+            "drop table if exists scott.tr_rows, scott.tr_empty, scott.tr_emp, scott.tr_ix, "
+            "scott.plan_table, scott.tr_e, scott.tr_d, scott.tr_tree, scott.tr_an, scott.tr_trg, "
+            "scott.tr_obj, scott.tr_aud cascade; "
+            "drop view if exists scott.tr_v, scott.tr_tree_v; "
+            "drop function if exists scott.tr_good(), scott.tr_broken(), scott.tr_missing(), "
+            "scott.tr_fn(); "
+            "drop schema if exists tr_fred cascade; "
+            "drop role if exists tr_fred, tr_r1, tr_r2, tr_ext, tr_u, tr_g1, tr_g2; "
+            "delete from sys.torvane_synonyms where synonym_name like 'TR\\_%'; "
+            "delete from sys.torvane_audit_trail where obj_name like 'TR\\_%'"));
+        if (m_gaveCreateRole)
+            psqlAdmin(QStringLiteral("alter role system nocreaterole"));
     }
+
+private:
+    bool m_gaveCreateRole = false;
 };
 
 // Whether a text reached the server's log or the statement statistics.
@@ -298,7 +320,7 @@ TEST_F(Translated, PlanTableExplainPlanAndTheTreeQuery)
 TEST_F(Translated, ConnectByComesOutDepthFirstWithLevel)
 {
     // Level by level would give 1 2 5 3 4; Oracle's tree order is depth first.
-    asScott(QStringLiteral("drop table if exists scott.tr_tree; "
+    asScott(QStringLiteral("drop table if exists scott.tr_tree cascade; "
                              "create table scott.tr_tree (id int, parent int, name text); "
                              "insert into scott.tr_tree values (1, null, 'root'), (2, 1, 'a'), "
                              "(5, 1, 'b'), (3, 2, 'a1'), (4, 2, 'a2'), (6, 9, 'orphan')"));
@@ -309,6 +331,11 @@ TEST_F(Translated, ConnectByComesOutDepthFirstWithLevel)
     EXPECT_EQ(column(s.get(), QStringLiteral("select name from tr_tree where name like 'a%' "
                                              "connect by prior id = parent start with id = 1")),
               (QStringList{"a", "a1", "a2"}));
+    // Over a view as over a table.
+    asScott(QStringLiteral("create view scott.tr_tree_v as select * from scott.tr_tree"));
+    EXPECT_EQ(column(s.get(), QStringLiteral("select lpad(' ', level) || name from tr_tree_v "
+                                             "start with parent is null connect by prior id = parent")),
+              (QStringList{" root", "  a", "   a1", "   a2", "  b"}));
     // LEVEL in CONNECT BY stops the walk below the given depth.
     EXPECT_EQ(column(s.get(), QStringLiteral("select name from tr_tree connect by prior id = parent "
                                              "and level <= 2 start with id = 1")),
@@ -389,6 +416,10 @@ TEST_F(Translated, CompileAnalyzeAndTriggerSwitches)
     value(QStringLiteral("ALTER TRIGGER TR_TRG_T ENABLE"));
     EXPECT_EQ(enabled(), QStringLiteral("O"));
     EXPECT_FALSE(errorOf(s.get(), QStringLiteral("ALTER TRIGGER TR_NONE ENABLE")).isEmpty());
+    // The browser's drop: owner, then the name quoted.
+    value(QStringLiteral("DROP TRIGGER SCOTT.\"TR_TRG_T\""));
+    EXPECT_EQ(psqlAdmin(QStringLiteral("select count(*) from pg_trigger where tgname = 'tr_trg_t'")),
+              QStringLiteral("0"));
 }
 
 TEST_F(Translated, KillSessionChecksSidAndSerial)

@@ -95,7 +95,7 @@ TEST(PgTranslator, TablesAndIndexesTakeOracleTypesAndPhysicalClauses)
         {"create table t tablespace users as select * from s",
          {"[ddl] create table scott.t\nTABLESPACE users\nas select * from s"}},
         {"create global temporary table t (a number) on commit preserve rows",
-         {"[ddl] create global temporary table t (a numeric)\non commit preserve rows"}},
+         {"[ddl] create temporary table t (a numeric)\non commit preserve rows"}},
         {"create temp table t (a varchar2(3))", {"[ddl] create temp table t (a varchar(3))"}},
         {"create unlogged table t (a int)", {"[ddl] create unlogged table scott.t (a int)"}},
         {"CREATE UNIQUE INDEX PK_EMP\n ON EMP (EMPNO)\nPCTFREE 10 INITRANS 2 MAXTRANS 255 STORAGE "
@@ -168,8 +168,10 @@ TEST(PgTranslator, StatementsTheLayerCarriesOut)
         {"ALTER VIEW \"Mixed\".V COMPILE", {"[ddl] CALL sys.torvane_compile('VIEW', '\"Mixed\".v', false)"}},
         {"ALTER FUNCTION F RENAME TO G", {"ALTER FUNCTION F RENAME TO G"}},
         {"ANALYZE TABLE EMP COMPUTE STATISTICS", {"[ddl] ANALYZE EMP"}},
-        {"ALTER TRIGGER SCOTT.EMP_T ENABLE", {"[ddl] CALL sys.torvane_set_trigger('scott.emp_t', true)"}},
-        {"ALTER TRIGGER EMP_T DISABLE", {"[ddl] CALL sys.torvane_set_trigger('emp_t', false)"}},
+        {"ALTER TRIGGER SCOTT.EMP_T ENABLE", {"[ddl] CALL sys.torvane_alter_trigger('scott.emp_t', 'ENABLE')"}},
+        {"ALTER TRIGGER EMP_T DISABLE", {"[ddl] CALL sys.torvane_alter_trigger('emp_t', 'DISABLE')"}},
+        {"DROP TRIGGER SCOTT.\"EMP_T\"", {"[ddl] CALL sys.torvane_alter_trigger('scott.emp_t', 'DROP')"}},
+        {"drop trigger t on emp", {"drop trigger t on emp"}},
         {"ALTER SYSTEM KILL SESSION '123, 456'", {"CALL sys.torvane_kill_session('123, 456')"}},
         {"alter system kill session '1, 2''); drop table x; --'",
          {"CALL sys.torvane_kill_session('1, 2''); drop table x; --')"}},
@@ -198,10 +200,10 @@ TEST(PgTranslator, ConnectByBecomesADepthFirstRecursiveQuery)
         {"select lpad(' ',2*Level)||Operation||' '||Options||' '||Object_Name||' '||COST Q_PLAN\n"
          "from PLAN_TABLE WHERE STATEMENT_ID = 'X' CONNECT BY PRIOR ID = PARENT_ID\n"
          "AND STATEMENT_ID = 'X' START WITH ID = 1",
-         {"WITH RECURSIVE torvane_tree AS (\n"
-          "SELECT PLAN_TABLE.*, 1 AS level, PLAN_TABLE.ctid AS torvane_rowid FROM PLAN_TABLE PLAN_TABLE "
-          "WHERE ID = 1\nUNION ALL\n"
-          "SELECT torvane_c.*, torvane_p.level + 1, torvane_c.ctid FROM PLAN_TABLE torvane_c "
+         {"WITH RECURSIVE torvane_base AS (\n"
+          "SELECT *, row_number() OVER () AS torvane_rowid FROM PLAN_TABLE\n), torvane_tree AS (\n"
+          "SELECT PLAN_TABLE.*, 1 AS level FROM torvane_base PLAN_TABLE WHERE ID = 1\nUNION ALL\n"
+          "SELECT torvane_c.*, torvane_p.level + 1 FROM torvane_base torvane_c "
           "JOIN torvane_tree torvane_p ON  torvane_p.ID = torvane_c.PARENT_ID\n"
           "AND torvane_c.STATEMENT_ID = 'X'\n"
           ") SEARCH DEPTH FIRST BY torvane_rowid SET torvane_order CYCLE torvane_rowid SET "
@@ -210,9 +212,10 @@ TEST(PgTranslator, ConnectByBecomesADepthFirstRecursiveQuery)
           "FROM torvane_tree PLAN_TABLE\nWHERE NOT torvane_cycle AND (STATEMENT_ID = 'X')\n"
           "ORDER BY torvane_order"}},
         {"select e.name from s.emp e connect by e.mgr = prior e.id order siblings by name",
-         {"WITH RECURSIVE torvane_tree AS (\n"
-          "SELECT e.*, 1 AS level, e.ctid AS torvane_rowid FROM s.emp e\nUNION ALL\n"
-          "SELECT torvane_c.*, torvane_p.level + 1, torvane_c.ctid FROM s.emp torvane_c "
+         {"WITH RECURSIVE torvane_base AS (\n"
+          "SELECT *, row_number() OVER () AS torvane_rowid FROM s.emp\n), torvane_tree AS (\n"
+          "SELECT e.*, 1 AS level FROM torvane_base e\nUNION ALL\n"
+          "SELECT torvane_c.*, torvane_p.level + 1 FROM torvane_base torvane_c "
           "JOIN torvane_tree torvane_p ON torvane_c.mgr =  torvane_p.id\n"
           ") SEARCH DEPTH FIRST BY name SET torvane_order CYCLE torvane_rowid SET torvane_cycle "
           "USING torvane_path\nSELECT e.name\nFROM torvane_tree e\nWHERE NOT torvane_cycle\n"
