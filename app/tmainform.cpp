@@ -4,6 +4,7 @@
 #include "tappcontext.h"
 #include "toraclelogon.h"
 #include "tregistry.h"
+#include "thelp.h"
 #include "tsplashform.h"
 #include "tsqleditor.h"
 #include "tsqlform.h"
@@ -13,7 +14,9 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QKeyEvent>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -43,6 +46,12 @@ TMainForm::TMainForm(TAppContext *context, QWidget *parent)
     exportDataSetChanged(nullptr);
     ActiveFormChanged();
     TSQLForm::setOpener([this] { return openWorksheet(); });
+    setProperty("helpContext", 100);
+    // F1: the help of the highlighted menu item while a menu is open, else of the active window.
+    for (QMenu *menu : menuBar()->findChildren<QMenu *>())
+        menu->installEventFilter(this);
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] { THelp::show(activeHelpContext()); });
     if (context->OracleSession1()->connected())
         afterLogOn();
 }
@@ -273,9 +282,35 @@ void TMainForm::ActiveFormChanged()
     m_editorMenu->setEnabled(textEditor);
 }
 
+int TMainForm::activeHelpContext() const
+{
+    QMdiSubWindow *w = m_mdi->currentSubWindow();
+    if (w && w->widget() && w->widget()->property("helpContext").toInt() > 0)
+        return w->widget()->property("helpContext").toInt();
+    return property("helpContext").toInt();
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
+        if (auto *menu = qobject_cast<QMenu *>(watched)) {
+            int context = menu->activeAction()
+                              ? menu->activeAction()->property("helpContext").toInt()
+                              : 0;
+            if (context <= 0)
+                context = menu->property("helpContext").toInt();
+            THelp::show(context > 0 ? context : activeHelpContext());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 TSQLForm *TMainForm::openWorksheet()
 {
     auto *form = new TSQLForm(m_context);
+    form->setProperty("helpContext", 290);
     openChild(form);
     return form;
 }

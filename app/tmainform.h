@@ -38,6 +38,8 @@ public:
     void LoginAsDifferentUser();
     void ActiveFormChanged();
     TSQLForm *openWorksheet();
+    // The help context of the active child window, or the main window's.
+    int activeHelpContext() const;
     void SelectAll();
 
 signals:
@@ -46,6 +48,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();

@@ -14,6 +14,9 @@
 #include "tsqlform.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QApplication>
 #include <QClipboard>
 #include <QMdiArea>
@@ -242,5 +245,23 @@ TEST_F(MainForm, PasteRoutedToTheWorksheetEditorGoesInOnce)
     QApplication::processEvents();
     form->action(QStringLiteral("Paste"))->trigger();
     EXPECT_EQ(sheet->RichEdit()->text(), QStringLiteral("abc"));
+    qunsetenv("TORVANE_SQL_FOLDER");
+}
+
+TEST_F(MainForm, F1ShowsTheHelpOfTheMenuItemOrTheActiveWindow)
+{
+    qputenv("TORVANE_SQL_FOLDER", dir.filePath(QStringLiteral("SQL")).toLocal8Bit());
+    QMenu *db = form->menuBar()->findChildren<QMenu *>().first();
+    db->setActiveAction(form->action(QStringLiteral("AnalyzeSchema")));
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(db, &f1);
+    ASSERT_EQ(ui.shellOpened.size(), 1);
+    EXPECT_TRUE(ui.shellOpened.last().endsWith(QStringLiteral("context-481.html")));
+    QFile page(ui.shellOpened.last());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("Analyze Schema"));
+    EXPECT_EQ(form->activeHelpContext(), 100);
+    form->openWorksheet();
+    EXPECT_EQ(form->activeHelpContext(), 290);
     qunsetenv("TORVANE_SQL_FOLDER");
 }

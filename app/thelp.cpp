@@ -1,0 +1,44 @@
+#include "thelp.h"
+
+#include "tuserinterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace THelp {
+
+namespace {
+QString helpFolder()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                        QStringLiteral("/help");
+    QDir().mkpath(dir);
+    for (const QString &name : QDir(QStringLiteral(":/help")).entryList(QDir::Files)) {
+        const QString target = dir + u'/' + name;
+        QFile source(QStringLiteral(":/help/") + name);
+        // Written anew each time, so that an older copy never shows.
+        QFile::remove(target);
+        if (source.open(QIODevice::ReadOnly)) {
+            QFile out(target);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(source.readAll());
+        }
+    }
+    return dir;
+}
+} // namespace
+
+QString pagePath(int context)
+{
+    const QString dir = helpFolder();
+    const QString page = dir + QStringLiteral("/context-%1.html").arg(context);
+    return QFile::exists(page) ? page : dir + QStringLiteral("/context-100.html");
+}
+
+bool show(int context)
+{
+    return TUserInterface::instance().openWithShell(pagePath(context));
+}
+
+} // namespace THelp
