@@ -100,7 +100,9 @@ SVC
 # psql as the superuser over the socket.
 pg_psql() {
   local dir=$1; shift
-  "$PG_BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir/socket" -p "$(cat "$dir/port")" \
+  # Objects that exist already are not news.
+  PGOPTIONS="${PGOPTIONS:--c client_min_messages=warning}" \
+    "$PG_BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir/socket" -p "$(cat "$dir/port")" \
     -U "$(pg_superuser)" "$@"
 }
 
