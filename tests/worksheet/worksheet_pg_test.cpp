@@ -1,0 +1,97 @@
+// The worksheet on the test database with input that breaks naive tools: a 1 MB line, binary
+// junk, invalid UTF-8, a server that went away. The window stays usable and keeps its text.
+#include "qtprinters.h"
+#include "scriptedui.h"
+#include "tappcontext.h"
+#include "testdb.h"
+#include "toracledataset.h"
+#include "tregistry.h"
+#include "tsqleditor.h"
+#include "tsqlform.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WorksheetPg : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    TScriptedUserInterface ui;
+    std::unique_ptr<TAppContext> ctx;
+    std::unique_ptr<TSQLForm> form;
+
+    void SetUp() override
+    {
+        TRegistry::setFilePath(dir.filePath(QStringLiteral("registry.json")));
+        qputenv("TORVANE_SQL_FOLDER", dir.filePath(QStringLiteral("SQL")).toLocal8Bit());
+        ctx = std::make_unique<TAppContext>();
+        TOracleSession *s = ctx->OracleSession1();
+        s->setLogonUsername(QStringLiteral("SCOTT"));
+        s->setLogonPassword(testPassword(QStringLiteral("scott")));
+        s->setLogonDatabase(testService());
+        s->logOn();
+        form = std::make_unique<TSQLForm>(ctx.get());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ctx.reset();
+        qunsetenv("TORVANE_SQL_FOLDER");
+        TRegistry::setFilePath(QString());
+    }
+    QString run(const QString &text)
+    {
+        form->RichEdit()->setText(text);
+        form->action(QStringLiteral("Execute"))->trigger();
+        return form->Memo1()->toPlainText();
+    }
+};
+
+} // namespace
+
+TEST_F(WorksheetPg, AMegabyteLineRuns)
+{
+    const QString big = QString(1024 * 1024, u'x');
+    EXPECT_EQ(run(QStringLiteral("select length('") + big + QStringLiteral("') as n from dual")),
+              QStringLiteral("Statement executed succesfully"));
+    EXPECT_EQ(form->DBGrid1()->model()->index(0, 0).data().toString(), QString::number(big.size()));
+}
+
+TEST_F(WorksheetPg, JunkAndInvalidUtf8GiveTheServersMessageAndKeepTheText)
+{
+    const QString path = dir.filePath(QStringLiteral("junk.sql"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("select '\xff\xfe caf\xc3\xa9' as t from dual\n/\n\x01\x02\x7f junk \x80\n/\n"));
+    f.close();
+    form->loadFile(path);
+    const QString text = form->RichEdit()->text();
+    form->action(QStringLiteral("Execute"))->trigger();
+    EXPECT_TRUE(form->Memo1()->toPlainText().contains(QStringLiteral("syntax error")))
+        << form->Memo1()->toPlainText().toStdString();
+    EXPECT_EQ(form->RichEdit()->text(), text) << "the editor's text is never lost";
+    EXPECT_TRUE(form->Query()->active()) << "the first statement ran";
+    EXPECT_TRUE(form->Query()->fieldAsString(0).endsWith(QStringLiteral("café")));
+}
+
+TEST_F(WorksheetPg, AStatementAfterTheServerWentAwayIsAnErrorAndTheWindowStaysUsable)
+{
+    const QString pid = [&] {
+        run(QStringLiteral("select pg_backend_pid() from dual"));
+        return form->Query()->fieldAsString(0);
+    }();
+    psqlAdmin(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+    const QString message = run(QStringLiteral("update scott.emp set sal = sal where 1 = 0"));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_FALSE(message.contains(QStringLiteral("succesfully")));
+    EXPECT_FALSE(ctx->OracleSession1()->connected());
+    EXPECT_EQ(form->RichEdit()->text(), QStringLiteral("update scott.emp set sal = sal where 1 = 0"));
+    ctx->OracleSession1()->logOn();
+    EXPECT_EQ(run(QStringLiteral("update scott.emp set sal = sal where 1 = 0")),
+              QStringLiteral("Statement executed succesfully"));
+}
