@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 const char kLastLogonKey[] = "Software\\QUILLON\\DB";
@@ -159,30 +160,39 @@ void TMainForm::buildToolBar()
     bar->setObjectName(QStringLiteral("ToolBar"));
     bar->setMovable(false);
     bar->setFixedHeight(qMax(22, bar->sizeHint().height()));
-    auto button = [&](const QString &actionName, const QString &hint) {
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto icon = [](const char *name) {
+        return QIcon(QStringLiteral(":/app/icons/%1.svg").arg(QLatin1String(name)));
+    };
+    auto button = [&](const QString &actionName, const QString &hint, const char *glyph) {
         QAction *a = action(actionName);
         a->setToolTip(hint);
+        a->setIcon(icon(glyph));
         bar->addAction(a);
     };
-    button(QStringLiteral("Exit"), QStringLiteral("Exit"));
-    button(QStringLiteral("SQLPlus"), QStringLiteral("SQL*Plus"));
-    button(QStringLiteral("DBMSOutput"), QStringLiteral("DBMS Output"));
-    button(QStringLiteral("ExplainPlan"), QStringLiteral("Explain Plan"));
-    button(QStringLiteral("LoginAsDifferentUser"), QStringLiteral("Login as different user"));
-    button(QStringLiteral("Torvane"), QStringLiteral("Explore Database"));
-    button(QStringLiteral("OracleDictionary"), QStringLiteral("Dictionary"));
-    button(QStringLiteral("Performance"), QStringLiteral("Monitor"));
-    button(QStringLiteral("TopSQL"), QStringLiteral("TopSQL"));
-    button(QStringLiteral("UsersRoles"), QStringLiteral("User Admin"));
+    button(QStringLiteral("Exit"), QStringLiteral("Exit"), "exit");
+    button(QStringLiteral("SQLPlus"), QStringLiteral("SQL*Plus"), "sqlplus");
+    button(QStringLiteral("DBMSOutput"), QStringLiteral("DBMS Output"), "dbmsoutput");
+    button(QStringLiteral("ExplainPlan"), QStringLiteral("Explain Plan"), "explainplan");
+    button(QStringLiteral("LoginAsDifferentUser"), QStringLiteral("Login as different user"), "login");
+    button(QStringLiteral("Torvane"), QStringLiteral("Explore Database"), "explore");
+    button(QStringLiteral("OracleDictionary"), QStringLiteral("Dictionary"), "dictionary");
+    button(QStringLiteral("Performance"), QStringLiteral("Monitor"), "monitor");
+    button(QStringLiteral("TopSQL"), QStringLiteral("TopSQL"), "topsql");
+    button(QStringLiteral("UsersRoles"), QStringLiteral("User Admin"), "useradmin");
     m_excelButton = addCommand(nullptr, QStringLiteral("ExcelButton"), QStringLiteral("Excel"), 0,
                                [this] { notAvailable(QStringLiteral("The transfer to Excel")); });
     m_excelButton->setToolTip(QStringLiteral("Transfer Query Results to Excel"));
+    m_excelButton->setIcon(icon("excel"));
     bar->addAction(m_excelButton);
     m_asciiButton = addCommand(nullptr, QStringLiteral("ASCIIButton"), QStringLiteral("ASCII"), 0,
                                [this] { notAvailable(QStringLiteral("The transfer to a text file")); });
     m_asciiButton->setToolTip(QStringLiteral("Transfer Query Results to an ASCII file"));
+    // The one button with a caption: it shows "ASCII" beside its glyph.
     bar->addAction(m_asciiButton);
-    button(QStringLiteral("TextEditor"), QStringLiteral("Text Editor"));
+    if (auto *b = qobject_cast<QToolButton *>(bar->widgetForAction(m_asciiButton)))
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button(QStringLiteral("TextEditor"), QStringLiteral("Text Editor"), "texteditor");
 }
 
 QAction *TMainForm::action(const QString &objectName) const
