@@ -45,6 +45,14 @@ QString GeneralFloatText(double value)
            QString::number(std::abs(exponent));
 }
 
+QString DropStatement(const TExplorerObject &o)
+{
+    if (o.ObjectType == QLatin1String("SYNONYM"))
+        return QStringLiteral("DROP PUBLIC SYNONYM ") + o.ObjectName;
+    return QStringLiteral("DROP ") + o.ObjectType + u' ' + o.Owner + u'.' +
+           quotedIdentifier(o.ObjectName);
+}
+
 TObjectDdl::TObjectDdl(TAppContext *context) : m_context(context) {}
 
 QString TObjectDdl::text(const QString &lineBreak) const

@@ -18,6 +18,10 @@ QString TrimBlanks(const QString &text);
 // A number in general format with at most 15 significant digits: 1E27, 9.22337203685478E18.
 QString GeneralFloatText(double value);
 
+// The statement that drops the object: a public synonym by its name, any other object by its
+// owner and its quoted name, so that names with blanks, lower case or quotes drop as listed.
+QString DropStatement(const TExplorerObject &object);
+
 // The statement text that the schema browser's Structure tab shows for the selected object,
 // written from the data dictionary as a list of lines. A line may hold line breaks of its own
 // when it comes from one dictionary value (a view's query, a trigger's body). Reads for display:

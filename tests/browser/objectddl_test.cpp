@@ -215,8 +215,8 @@ TEST_F(ObjectDdl, NotFoundTexts)
                                "COLUMN_NAME, COLUMN_POSITION\nFROM ALL_IND_COLUMNS WHERE "
                                "INDEX_NAME = 'I'\nAND INDEX_OWNER = 'SCOTT'\nORDER BY "
                                "INDEX_NAME, COLUMN_POSITION"),
-                QStringList{"INDEX_OWNER", "INDEX_NAME", "TABLE_OWNER", "TABLE_NAME",
-                            "COLUMN_NAME", "COLUMN_POSITION"},
+                QStringList{"INDEX_OWNER", "INDEX_NAME", "TABLE_OWNER", "TABLE_NAME", "COLUMN_NAME",
+                            "COLUMN_POSITION"},
                 {{"SCOTT", "I", "SCOTT", "T", "A", "1"}});
     db.addError(QStringLiteral("select uniqueness, tablespace_name, index_type from "
                                "all_indexes\nwhere index_name = 'I'\nand owner = 'SCOTT'"),
