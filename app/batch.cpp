@@ -1,10 +1,12 @@
 #include "batch.h"
 
 #include "eoracleerror.h"
+#include "resulttransfer.h"
 #include "startup.h"
 #include "tappcontext.h"
 #include "toracledataset.h"
 #include "tscriptrunner.h"
+#include "xlswrite.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -64,6 +66,49 @@ private:
     std::FILE *m_out;
 };
 
+QString errorText(const std::exception &e)
+{
+    if (auto *oe = dynamic_cast<const EOracleError *>(&e))
+        return oe->message();
+    return QString::fromUtf8(e.what());
+}
+
+// --text OUT and --xls OUT: the last result set of the run, written as the main window's
+// transfer buttons write it. 1 when there is none or a transfer failed.
+int transferLastResult(const TCommandLine &cl, TOracleDataSet &query, std::FILE *err)
+{
+    const bool text = cl.has(QStringLiteral("--text"));
+    const bool workbook = cl.has(QStringLiteral("--xls"));
+    if (!text && !workbook)
+        return 0;
+    if (!query.active()) {
+        print(err, QStringLiteral("There is no result set to transfer."));
+        return 1;
+    }
+    int status = 0;
+    if (text) {
+        try {
+            TransferToTextFile(&query, cl.value(QStringLiteral("--text")));
+        } catch (const std::exception &e) {
+            print(err, errorText(e));
+            status = 1;
+        }
+    }
+    if (workbook) {
+        TXLSWrite writer;
+        setUpTransferWriter(writer);
+        try {
+            TransferToWorkbook(&query, writer, cl.value(QStringLiteral("--xls")));
+            if (writer.LostCharCells() > 0)
+                print(err, lostCharactersText(writer.LostCharCells()));
+        } catch (const std::exception &e) {
+            print(err, errorText(e));
+            status = 1;
+        }
+    }
+    return status;
+}
+
 } // namespace
 
 int runBatch(const TCommandLine &cl, std::FILE *out, std::FILE *err)
@@ -106,6 +151,7 @@ int runBatch(const TCommandLine &cl, std::FILE *out, std::FILE *err)
         print(err, QString::fromUtf8(e.what()));
         status = 1;
     }
+    status = qMax(status, transferLastResult(cl, query, err));
     query.close();
     std::fflush(out);
     session->logOff();

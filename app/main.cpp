@@ -1,4 +1,5 @@
 #include "batch.h"
+#include "ddlcommand.h"
 #include "dictionaryinstall.h"
 #include "eoracleerror.h"
 #include "toraclesession.h"
@@ -17,6 +18,7 @@ int usage(const TCommandLine &cl)
         std::fprintf(stderr, "%s\n", qPrintable(e));
     std::fprintf(stderr, "usage: torvane [USER [PASSWORD [DATABASE]]]\n"
                          "       torvane --batch FILE USER PASSWORD DATABASE\n"
+                         "       torvane --ddl OWNER.NAME [--type KIND] USER PASSWORD DATABASE\n"
                          "       torvane --install-dictionary[=DATABASE] SUPERUSER PASSWORD [DATABASE]\n");
     return 2;
 }
@@ -60,6 +62,11 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Torvane"));
         return runBatch(cl, stdout, stderr);
+    }
+    if (cl.has(QStringLiteral("--ddl"))) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Torvane"));
+        return runDdl(cl, stdout, stderr);
     }
 
     QApplication app(argc, argv);

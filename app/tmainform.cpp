@@ -1,6 +1,8 @@
 #include "tmainform.h"
 
 #include "maincommands.h"
+#include "resulttransfer.h"
+#include "sqlfolder.h"
 #include "tappcontext.h"
 #include "toraclelogon.h"
 #include "tregistry.h"
@@ -9,6 +11,7 @@
 #include "tsqleditor.h"
 #include "tsqlform.h"
 #include "tuserinterface.h"
+#include "xlswrite.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -180,13 +183,14 @@ void TMainForm::buildToolBar()
     button(QStringLiteral("Performance"), QStringLiteral("Monitor"), "monitor");
     button(QStringLiteral("TopSQL"), QStringLiteral("TopSQL"), "topsql");
     button(QStringLiteral("UsersRoles"), QStringLiteral("User Admin"), "useradmin");
+    setUpTransfers();
     m_excelButton = addCommand(nullptr, QStringLiteral("ExcelButton"), QStringLiteral("Excel"), 0,
-                               [this] { notAvailable(QStringLiteral("The transfer to Excel")); });
+                               [this] { ExcelButtonClick(); });
     m_excelButton->setToolTip(QStringLiteral("Transfer Query Results to Excel"));
     m_excelButton->setIcon(icon("excel"));
     bar->addAction(m_excelButton);
     m_asciiButton = addCommand(nullptr, QStringLiteral("ASCIIButton"), QStringLiteral("ASCII"), 0,
-                               [this] { notAvailable(QStringLiteral("The transfer to a text file")); });
+                               [this] { ASCIIButtonClick(); });
     m_asciiButton->setToolTip(QStringLiteral("Transfer Query Results to an ASCII file"));
     // The one button with a caption: it shows "ASCII" beside its glyph.
     bar->addAction(m_asciiButton);
@@ -352,6 +356,64 @@ void TMainForm::SelectAll()
         memo->selectAll();
     else if (auto *editor = qobject_cast<QsciScintilla *>(focus))
         editor->selectAll();
+}
+
+void TMainForm::setUpTransfers()
+{
+    m_saveDialog1.filter =
+        QStringLiteral("Text Files (*.txt);;SQL Files (*.sql);;Excel Files (*.xls);;All Files (*)");
+    m_saveDialog1.defaultExtension = QStringLiteral("TXT");
+    m_saveDialog1.confirmOverwrite = true;
+    m_xlsWrite1 = std::make_unique<TXLSWrite>();
+    setUpTransferWriter(*m_xlsWrite1);
+}
+
+QString TMainForm::askTransferFile()
+{
+    // The scripts folder is made on first use, not when the window opens.
+    if (m_saveDialog1.initialDir.isEmpty())
+        m_saveDialog1.initialDir = sqlFolder();
+    return TUserInterface::instance().saveFileName(this, m_saveDialog1);
+}
+
+void TMainForm::ASCIIButtonClick()
+{
+    TOracleDataSet *dataSet = m_context->exportDataSet();
+    if (!dataSet)
+        return;
+    const QString file = askTransferFile();
+    if (file.isEmpty()) {
+        dataSet->first();
+        return;
+    }
+    TransferToTextFile(dataSet, file);
+}
+
+void TMainForm::ExcelButtonClick()
+{
+    TOracleDataSet *dataSet = m_context->exportDataSet();
+    if (!dataSet)
+        return;
+    m_saveDialog1.defaultExtension = QStringLiteral("XLS");
+    const QString file = askTransferFile();
+    m_saveDialog1.defaultExtension = QStringLiteral("TXT");
+    if (file.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        TransferToWorkbook(dataSet, *m_xlsWrite1, file);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    // The question waits for the user: it gets the normal cursor.
+    QApplication::restoreOverrideCursor();
+    const int lost = m_xlsWrite1->LostCharCells();
+    const QString done =
+        lost > 0 ? lostCharactersText(lost) : QStringLiteral("File successfully transfered!");
+    if (confirm(done + QStringLiteral(" Would you like to launch Excel?"), this,
+                QMessageBox::Yes | QMessageBox::No))
+        TUserInterface::instance().openWithShell(file);
 }
 
 QMdiSubWindow *TMainForm::openChild(QWidget *window)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "tuserinterface.h"
+
 #include <QMainWindow>
+#include <memory>
 
 class QAction;
 class QMdiArea;
@@ -10,6 +13,7 @@ class TAppContext;
 class TOracleDataSet;
 class TOracleLogon;
 class TSQLForm;
+class TXLSWrite;
 
 // The frame of the application: one logon, every tool a child window inside it.
 class TMainForm : public QMainWindow
@@ -41,6 +45,12 @@ public:
     // The help context of the active child window, or the main window's.
     int activeHelpContext() const;
     void SelectAll();
+    // The transfer buttons: the export data set to a workbook or to a delimited text file.
+    void ExcelButtonClick();
+    void ASCIIButtonClick();
+    // The shared save dialog's settings and the writer of the workbook transfer.
+    const TFileDialogOptions &SaveDialog1() const { return m_saveDialog1; }
+    TXLSWrite &XLSWrite1() { return *m_xlsWrite1; }
 
 signals:
     // A command whose window has not been built yet.
@@ -62,6 +72,8 @@ private:
     void runBlock(const QStringList &lines);
     void updateWindowMenu();
     void clipboardCommand(const char *command);
+    void setUpTransfers();
+    QString askTransferFile();
 
     TAppContext *m_context;
     TOracleLogon *m_logon;
@@ -70,4 +82,6 @@ private:
     QMenu *m_windowMenu = nullptr;
     QAction *m_excelButton = nullptr;
     QAction *m_asciiButton = nullptr;
+    TFileDialogOptions m_saveDialog1;
+    std::unique_ptr<TXLSWrite> m_xlsWrite1;
 };

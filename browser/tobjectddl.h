@@ -1,0 +1,76 @@
+#pragma once
+
+#include "texplorerobject.h"
+
+#include <QStringList>
+
+class TAppContext;
+
+// The header of one index: the uniqueness word ("UNIQUE", empty or "BITMAP") and its tablespace.
+struct MiscRecord
+{
+    QString Uniqueness;
+    QString Tablespace;
+};
+
+// Leading and trailing blanks removed.
+QString TrimBlanks(const QString &text);
+// A number in general format with at most 15 significant digits: 1E27, 9.22337203685478E18.
+QString GeneralFloatText(double value);
+
+// The statement that drops the object: a public synonym by its name, any other object by its
+// owner and its quoted name, so that names with blanks, lower case or quotes drop as listed.
+QString DropStatement(const TExplorerObject &object);
+
+// The statement text that the schema browser's Structure tab shows for the selected object,
+// written from the data dictionary as a list of lines. A line may hold line breaks of its own
+// when it comes from one dictionary value (a view's query, a trigger's body). Reads for display:
+// failures end the step that failed and leave what was written before.
+class TObjectDdl
+{
+public:
+    explicit TObjectDdl(TAppContext *context);
+
+    // The Structure text.
+    const QStringList &lines() const { return m_lines; }
+    // The text as a window's text control or a terminal shows it.
+    QString text(const QString &lineBreak = QStringLiteral("\r\n")) const;
+    // Empties the text and forgets whose it is, as selecting another node does.
+    void clear();
+
+    // The table or view whose text is shown; a table's or view's text is not written again
+    // while it is there.
+    QString ShownStructureName;
+    // The table and view texts are written only while the Structure tab is showing.
+    bool StructureTabActive = true;
+
+    // Writes the text of the object by its kind; kinds without a text leave it as it is.
+    void ShowObject(const TExplorerObject &object);
+
+    void ShowTableStructure(const QString &owner, const QString &table);
+    void GetTable(const QString &owner, const QString &table);
+    QString GetTableStorage(const QString &owner, const QString &table);
+    void GetIndex(const QString &owner, const QString &index);
+    QString GetIndexStorage(const QString &owner, const QString &index);
+
+    void GetSequence(const QString &owner, const QString &name);
+    void GetSynonym(const QString &name);
+    void GetViewDDL(const QString &owner, const QString &view, QStringList &target);
+    void GetViewText(const QString &owner, const QString &view);
+    void GetSourceText(const QString &kind, const QString &owner, const QString &name);
+    void GetTablespaceInfo(const QString &name);
+    void GetDataFileInfo(const QString &fileName);
+
+    static bool IsStoredCode(const TExplorerObject &object);
+    static bool HasSourceText(const TExplorerObject &object);
+    static bool IsStoredCodeKind(const QString &kind);
+
+private:
+    MiscRecord readIndexHeader(const QString &owner, const QString &index);
+    QString storageClause(const QString &view, const QString &nameColumn, const QString &owner,
+                          const QString &name, bool table);
+    void getRowListing(const QStringList &sql);
+
+    TAppContext *m_context;
+    QStringList m_lines;
+};

@@ -1,0 +1,213 @@
+// The CREATE TABLE and CREATE INDEX statements of the Structure text.
+#include "sqltext.h"
+#include "tappcontext.h"
+#include "tobjectddl.h"
+
+QString TrimBlanks(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+void TObjectDdl::ShowTableStructure(const QString &owner, const QString &table)
+{
+    if (!StructureTabActive || ShownStructureName == table)
+        return;
+    GetTable(owner, table);
+    QStringList indexes;
+    try {
+        m_context->QueryList(indexes, QStringLiteral("select index_name from all_indexes where "
+                                                     "table_name = '") +
+                                          sqlText(table) + QStringLiteral("' and table_owner = '") +
+                                          sqlText(owner) + u'\'');
+    } catch (...) {
+        indexes.clear();
+    }
+    // The table's owner names the index: an index of the table kept in another schema reads
+    // "No index found on this table.".
+    for (const QString &index : std::as_const(indexes))
+        GetIndex(owner, index);
+    ShownStructureName = table;
+}
+
+void TObjectDdl::GetTable(const QString &owner, const QString &table)
+{
+    m_lines.clear();
+    TOracleQuery *q = m_context->TMPQuery();
+    const QStringList columnQuery{
+        QStringLiteral("select column_name, data_type, data_length, data_precision, data_scale, "
+                       "nullable, data_default, table_name"),
+        QStringLiteral("from all_tab_columns"),
+        QStringLiteral("where table_name = '%1'").arg(sqlText(table)),
+        QStringLiteral("and owner = '%1'").arg(sqlText(owner))};
+    try {
+        runLines(q, columnQuery);
+        if (!q->eof()) {
+            m_lines << QStringLiteral("CREATE TABLE ") + q->field(7);
+            m_lines << QStringLiteral("(");
+        }
+        for (; !q->eof(); q->next()) {
+            const QString type = q->field(1);
+            QString line = q->field(0) + u' ' + type;
+            if (type == QLatin1String("VARCHAR2")) {
+                line += u'(' + q->field(2) + u')';
+            } else if (type == QLatin1String("NUMBER") && !q->fieldIsNull(3)) {
+                line += u'(' + q->field(3);
+                if (!q->fieldIsNull(4))
+                    line += QLatin1String(", ") + q->field(4);
+                line += u')';
+            }
+            QString defaultText;
+            try {
+                defaultText = q->field(6);
+            } catch (...) {
+                defaultText.clear();
+            }
+            if (!defaultText.isEmpty())
+                line += QLatin1String(" DEFAULT ") + defaultText;
+            if (q->field(5) != QLatin1String("Y"))
+                line += QLatin1String(" NOT NULL");
+            m_lines << line + u',';
+        }
+    } catch (...) {
+        // The columns read so far stay.
+    }
+    if (m_lines.isEmpty()) {
+        m_lines << QStringLiteral("No fields found on this table.");
+        return;
+    }
+    try {
+        m_lines.last().chop(1);
+        m_lines << QStringLiteral(")");
+        m_lines << GetTableStorage(owner, table);
+        runLines(q, columnQuery);
+        const QString tableName = q->field(7);
+        // The owner is named too, so that a table with namesakes in other schemas shows its own
+        // tablespace.
+        m_lines << QStringLiteral("TABLESPACE ") +
+                       m_context->QueryValue(
+                           QStringLiteral("select tablespace_name from all_tables where "
+                                          "table_name = '") +
+                           sqlText(tableName) + QStringLiteral("' and owner = '") + sqlText(owner) +
+                           u'\'');
+        m_lines << QStringLiteral("/");
+    } catch (...) {
+    }
+}
+
+QString TObjectDdl::storageClause(const QString &view, const QString &nameColumn,
+                                  const QString &owner, const QString &name, bool table)
+{
+    TOracleQuery *q = m_context->TMPQuery2();
+    QString text;
+    try {
+        runLines(q,
+                 {QStringLiteral("select * from %1 where owner = '%2'").arg(view, sqlText(owner)),
+                  QStringLiteral("and %1 = '%2'").arg(nameColumn, sqlText(name))});
+        struct Part
+        {
+            const char *label;
+            const char *column;
+        };
+        static const Part tableParts[] = {{"PCTFREE ", "PCT_FREE"},
+                                          {" PCTUSED ", "PCT_USED"},
+                                          {" INITRANS ", "INI_TRANS"},
+                                          {" MAXTRANS ", "MAX_TRANS"},
+                                          {" STORAGE ( INITIAL ", "INITIAL_EXTENT"},
+                                          {" NEXT ", "NEXT_EXTENT"},
+                                          {" MINEXTENTS ", "MIN_EXTENTS"},
+                                          {" MAXEXTENTS ", "MAX_EXTENTS"},
+                                          {" PCTINCREASE ", "PCT_INCREASE"},
+                                          {" FREELISTS ", "FREELISTS"},
+                                          {" FREELIST GROUPS ", "FREELIST_GROUPS"}};
+        for (const Part &p : tableParts) {
+            if (!table && qstrcmp(p.column, "PCT_USED") == 0)
+                continue;
+            // Each label only after its value could be read.
+            const QString value = q->field(QLatin1String(p.column));
+            text += QLatin1String(p.label) + value;
+        }
+        text += u')';
+        if (table && TrimBlanks(q->field(QStringLiteral("CACHE"))) == QLatin1String("Y"))
+            text += QLatin1String(" CACHE");
+    } catch (...) {
+        // No privilege on the DBA_ view, or no row: what was read so far.
+    }
+    return text;
+}
+
+QString TObjectDdl::GetTableStorage(const QString &owner, const QString &table)
+{
+    return storageClause(QStringLiteral("dba_tables"), QStringLiteral("table_name"), owner, table,
+                         true);
+}
+
+QString TObjectDdl::GetIndexStorage(const QString &owner, const QString &index)
+{
+    return storageClause(QStringLiteral("dba_indexes"), QStringLiteral("index_name"), owner, index,
+                         false);
+}
+
+MiscRecord TObjectDdl::readIndexHeader(const QString &owner, const QString &index)
+{
+    TOracleQuery *q = m_context->TMPQuery2();
+    runLines(q, {QStringLiteral("select uniqueness, tablespace_name, index_type from all_indexes"),
+                 QStringLiteral("where index_name = '%1'").arg(sqlText(index)),
+                 QStringLiteral("and owner = '%1'").arg(sqlText(owner))});
+    MiscRecord header;
+    header.Uniqueness = q->field(0);
+    if (header.Uniqueness == QLatin1String("NONUNIQUE"))
+        header.Uniqueness.clear();
+    if (q->field(2) == QLatin1String("BITMAP"))
+        header.Uniqueness = QStringLiteral("BITMAP");
+    header.Tablespace = q->field(1);
+    return header;
+}
+
+void TObjectDdl::GetIndex(const QString &owner, const QString &index)
+{
+    QStringList l;
+    try {
+        TOracleQuery *q = m_context->TMPQuery();
+        runLines(
+            q, {QStringLiteral("SELECT INDEX_OWNER, INDEX_NAME, TABLE_OWNER, TABLE_NAME, "
+                               "COLUMN_NAME, COLUMN_POSITION"),
+                QStringLiteral("FROM ALL_IND_COLUMNS WHERE INDEX_NAME = '%1'").arg(sqlText(index)),
+                QStringLiteral("AND INDEX_OWNER = '%1'").arg(sqlText(owner)),
+                QStringLiteral("ORDER BY INDEX_NAME, COLUMN_POSITION")});
+        MiscRecord header;
+        const auto close = [&] {
+            l.last() += u')';
+            l << GetIndexStorage(owner, index);
+            l << QStringLiteral("TABLESPACE ") + header.Tablespace;
+            l << QStringLiteral("/");
+        };
+        for (; !q->eof(); q->next()) {
+            const QString column = q->field(QStringLiteral("COLUMN_NAME"));
+            if (q->fieldAsFloat(QStringLiteral("COLUMN_POSITION")) > 1) {
+                if (l.isEmpty())
+                    throw std::runtime_error("An index column before the index's first one");
+                l.last() += QLatin1String(", ") + column;
+                continue;
+            }
+            if (!l.isEmpty())
+                close();
+            header = readIndexHeader(owner, q->field(QStringLiteral("INDEX_NAME")));
+            l << QStringLiteral("CREATE ") + header.Uniqueness + QStringLiteral(" INDEX ") +
+                     q->field(QStringLiteral("INDEX_NAME"));
+            l << QStringLiteral(" ON ") + q->field(QStringLiteral("TABLE_NAME")) +
+                     QStringLiteral(" (") + column;
+        }
+        if (l.isEmpty())
+            l << QStringLiteral("No index found on this table.");
+        else
+            close();
+    } catch (...) {
+        return;
+    }
+    m_lines << l;
+}

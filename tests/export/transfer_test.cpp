@@ -1,0 +1,333 @@
+// The transfer buttons of the main window against the scripted driver and a scripted user
+// interface: the exact bytes of the text file, the workbook's cells as xlrd reads them, the
+// dialog and the question, and what a failure leaves behind.
+#include "qtprinters.h"
+#include "resulttransfer.h"
+#include "scripteddriver.h"
+#include "scriptedui.h"
+#include "tappcontext.h"
+#include "tmainform.h"
+#include "toracledataset.h"
+#include "tregistry.h"
+#include "workbookcheck.h"
+#include "xlserror.h"
+#include "xlstestutil.h"
+#include "xlswrite.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSql = QStringLiteral("select id, name, note, hired from t");
+const QStringList kFields = {"ID", "NAME", "NOTE", "HIRED"};
+const char kSuccess[] = "File successfully transfered! Would you like to launch Excel?";
+
+QList<DbColumn> columns(const QStringList &names)
+{
+    QList<DbColumn> c;
+    for (const QString &n : names)
+        c.append({n, n == QLatin1String("HIRED") ? TFieldType::Date : TFieldType::Text});
+    return c;
+}
+
+// A quote, a NULL, a line break (the data set makes it CR LF), text beyond Latin-1, dates with
+// and without a time, an empty text.
+const QList<QVariantList> kRows = {
+    {"1", "O'Hara", "line one\nline two", QDate(2024, 3, 5)},
+    {"2", QVariant(), QStringLiteral("Zoë – ünïcode"), QDateTime(QDate(2024, 3, 5), QTime(13, 45))},
+    {"3", "it's 'quoted'", "", QVariant()},
+};
+
+QJsonArray cell(int row, int column, const QString &text)
+{
+    return QJsonArray{row, column, text};
+}
+
+class Transfer : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    ScriptedDatabase db;
+    TScriptedUserInterface ui;
+    std::unique_ptr<TAppContext> ctx;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TOracleDataSet> ds;
+    int queries = 0;
+
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        TRegistry::setFilePath(dir.filePath(QStringLiteral("registry.json")));
+        ctx = std::make_unique<TAppContext>(db.factory());
+        ctx->OracleSession1()->logOn();
+        form = std::make_unique<TMainForm>(ctx.get());
+    }
+    void TearDown() override
+    {
+        ctx->SetExportDataSet(nullptr);
+        ds.reset();
+        form.reset();
+        ctx.reset();
+        TRegistry::setFilePath(QString());
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // Opens a new export data set that reads two rows at a time, as a grid's does.
+    TOracleDataSet *open(const QList<QVariantList> &rows, const QStringList &names = kFields)
+    {
+        const QString sql = kSql + QStringLiteral(" -- %1").arg(++queries);
+        db.addQuery(sql, columns(names), rows);
+        ctx->SetExportDataSet(nullptr);
+        ds = std::make_unique<TOracleDataSet>(ctx->OracleSession1());
+        ds->setReadBuffer(2);
+        ds->setQueryAllRecords(false);
+        ds->sql() << sql;
+        ds->open();
+        ctx->SetExportDataSet(ds.get());
+        return ds.get();
+    }
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    static QByteArray contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+    void click(const char *button, const QString &fileAnswer)
+    {
+        ui.fileAnswers << fileAnswer;
+        form->action(QString::fromLatin1(button))->trigger();
+    }
+    void expectWorkbook(const QString &file, const QJsonArray &cells)
+    {
+        expectTransferWorkbook(dir, file, cells);
+    }
+    // After any transfer: on the first row, the grid told again, the normal cursor, the
+    // dialog's extension back to TXT.
+    void expectPutBack()
+    {
+        EXPECT_EQ(ds->recNo(), 0);
+        EXPECT_FALSE(ds->controlsDisabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(form->SaveDialog1().defaultExtension, QStringLiteral("TXT"));
+        EXPECT_FALSE(form->XLSWrite1().FileIsOpen());
+    }
+};
+
+} // namespace
+
+TEST_F(Transfer, TextFileIsQuotedUtf8WithTheHeaderFirst)
+{
+    open(kRows)->moveTo(2);
+    QSignalSpy moves(ds.get(), &TOracleDataSet::currentRowChanged);
+    click("ASCIIButton", path("out.txt"));
+    EXPECT_EQ(contents(path("out.txt")),
+              QByteArray("ID,NAME,NOTE,HIRED\r\n"
+                         "'1','O''Hara','line one\r\nline two','05.03.2024'\r\n"
+                         "'2','','Zoë – ünïcode','05.03.2024 13:45:00'\r\n"
+                         "'3','it''s ''quoted''','',''\r\n"));
+    EXPECT_LE(moves.count(), 1) << "the grid follows the walk only when it is over";
+    expectPutBack();
+    EXPECT_TRUE(ui.messages.isEmpty());
+    ASSERT_EQ(ui.fileDialogs.size(), 1);
+    EXPECT_EQ(ui.fileDialogs[0].defaultExtension, QStringLiteral("TXT"));
+    EXPECT_TRUE(ui.fileDialogs[0].filter.contains(QStringLiteral("Excel Files (*.xls)")));
+    EXPECT_TRUE(ui.fileDialogs[0].confirmOverwrite);
+
+    // An existing file is replaced, not appended to.
+    open({{"9", "x", "y", QVariant()}});
+    click("ASCIIButton", path("out.txt"));
+    EXPECT_EQ(contents(path("out.txt")), QByteArray("ID,NAME,NOTE,HIRED\r\n'9','x','y',''\r\n"));
+}
+
+TEST_F(Transfer, WorkbookHoldsEveryValueAsTextFromTheSecondRowAndColumnOn)
+{
+    open(kRows)->moveTo(1);
+    ui.buttonAnswers << QMessageBox::Yes;
+    click("ExcelButton", path("out.xls"));
+    expectWorkbook(path("out.xls"),
+                   {cell(1, 1, "ID"), cell(1, 2, "NAME"), cell(1, 3, "NOTE"), cell(1, 4, "HIRED"),
+                    cell(2, 1, "1"), cell(2, 2, "O'Hara"), cell(2, 3, "line one\r\nline two"),
+                    cell(2, 4, "05.03.2024"), cell(3, 1, "2"),
+                    cell(3, 3, QStringLiteral("Zoë – ünïcode")), cell(3, 4, "05.03.2024 13:45:00"),
+                    cell(4, 1, "3"), cell(4, 2, "it's 'quoted'")});
+    ASSERT_EQ(ui.fileDialogs.size(), 1);
+    EXPECT_EQ(ui.fileDialogs[0].defaultExtension, QStringLiteral("XLS"));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, QString::fromLatin1(kSuccess));
+    EXPECT_EQ(ui.messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(ui.shellOpened, QStringList{path("out.xls")});
+    expectPutBack();
+
+    // No: the file stays, nothing is launched.
+    ui.buttonAnswers << QMessageBox::No;
+    click("ExcelButton", path("again.xls"));
+    EXPECT_TRUE(QFile::exists(path("again.xls")));
+    EXPECT_EQ(ui.shellOpened.size(), 1);
+}
+
+TEST_F(Transfer, AnEmptyResultGivesTheHeaderOnly)
+{
+    open({});
+    click("ASCIIButton", path("empty.txt"));
+    EXPECT_EQ(contents(path("empty.txt")), QByteArray("ID,NAME,NOTE,HIRED\r\n"));
+    ui.buttonAnswers << QMessageBox::No;
+    click("ExcelButton", path("empty.xls"));
+    expectWorkbook(path("empty.xls"),
+                   {cell(1, 1, "ID"), cell(1, 2, "NAME"), cell(1, 3, "NOTE"), cell(1, 4, "HIRED")});
+    EXPECT_EQ(ui.messages.size(), 1);
+}
+
+TEST_F(Transfer, CancellingWritesAndAsksNothing)
+{
+    // The text transfer puts the data set back on its first row even then; the workbook
+    // transfer leaves it where it was.
+    const struct
+    {
+        const char *button;
+        int rowAfter;
+    } cases[] = {{"ASCIIButton", 0}, {"ExcelButton", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        open(kRows)->moveTo(2);
+        click(c.button, QString());
+        EXPECT_EQ(ds->recNo(), c.rowAfter);
+        EXPECT_TRUE(QDir(dir.path()).entryList({"*.txt", "*.xls"}, QDir::Files).isEmpty());
+        EXPECT_TRUE(ui.messages.isEmpty());
+        EXPECT_EQ(form->SaveDialog1().defaultExtension, QStringLiteral("TXT"));
+    }
+}
+
+TEST_F(Transfer, AFailedWorkbookIsRemovedAndTheNextTransferWorks)
+{
+    // The writer's own failure (a value of 256 characters; 255 still fit) and one of the data
+    // set while the writer is open (a binary value cannot be read as text).
+    const struct
+    {
+        QStringList fields;
+        QList<QVariantList> rows;
+        QString message;
+    } cases[] = {
+        {{"ID", "NAME"},
+         {{"1", QString(255, u'a')}, {"2", QString(256, u'b')}},
+         "Cell R3,C2: String length more than 255 bytes"},
+        {{"ID", "DATA"},
+         {{"1", QVariant()}, {"2", QByteArray("\x01\x02")}},
+         "Field DATA: binary data (BLOB) cannot be read as text"},
+    };
+    QList<DbColumn> binary = columns({"ID"}) << DbColumn{"DATA", TFieldType::Binary};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        ui.messages.clear();
+        const QString sql = QStringLiteral("select broken -- ") + c.message;
+        db.addQuery(sql, c.fields[1] == QLatin1String("DATA") ? binary : columns(c.fields), c.rows);
+        ds = std::make_unique<TOracleDataSet>(ctx->OracleSession1());
+        ds->setReadBuffer(1);
+        ds->sql() << sql;
+        ds->open();
+        ctx->SetExportDataSet(ds.get());
+        click("ExcelButton", path("broken.xls"));
+        ASSERT_EQ(ui.messages.size(), 1) << "the error only, no question";
+        EXPECT_EQ(ui.messages[0].text, c.message);
+        EXPECT_EQ(ui.messages[0].icon, QMessageBox::Critical);
+        EXPECT_FALSE(QFile::exists(path("broken.xls")));
+        expectPutBack();
+
+        open(kRows);
+        click("ExcelButton", path("next.xls"));
+        ASSERT_EQ(ui.messages.size(), 2);
+        EXPECT_EQ(ui.messages[1].text, QString::fromLatin1(kSuccess));
+        EXPECT_TRUE(QFile::exists(path("next.xls")));
+        QFile::remove(path("next.xls"));
+    }
+}
+
+TEST_F(Transfer, AFailedTextFileKeepsTheLinesWrittenSoFar)
+{
+    db.addQuery(kSql, columns({"ID"}) << DbColumn{"DATA", TFieldType::Binary},
+                {{"1", QVariant()}, {"2", QByteArray("\x01")}, {"3", QVariant()}});
+    ds = std::make_unique<TOracleDataSet>(ctx->OracleSession1());
+    ds->sql() << kSql;
+    ds->open();
+    ctx->SetExportDataSet(ds.get());
+    click("ASCIIButton", path("part.txt"));
+    EXPECT_EQ(contents(path("part.txt")), QByteArray("ID,DATA\r\n'1',''\r\n"));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text,
+              QStringLiteral("Field DATA: binary data (BLOB) cannot be read as text"));
+    expectPutBack();
+
+    // A file that cannot be created stops the transfer with the system's reason.
+    open(kRows);
+    click("ASCIIButton", path("no/such/folder/out.txt"));
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_TRUE(ui.messages[1].text.contains(QStringLiteral("No such file or directory")))
+        << ui.messages[1].text.toStdString();
+}
+
+TEST_F(Transfer, CellsThatLostCharactersAreCountedInsteadOfPlainSuccess)
+{
+    // Code page 1252 has the euro sign and the accents, not Greek or Japanese.
+    open({{"1", QStringLiteral("Ωmega"), QStringLiteral("€uro"), QVariant()},
+          {"2", QStringLiteral("日本"), QStringLiteral("Zoë"), QVariant()}});
+    ui.buttonAnswers << QMessageBox::No;
+    click("ExcelButton", path("lost.xls"));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text,
+              QStringLiteral("File transfered, but 2 cells lost characters that the workbook "
+                             "cannot hold; each such character was written as \"?\". Would you "
+                             "like to launch Excel?"));
+    expectWorkbook(path("lost.xls"),
+                   {cell(1, 1, "ID"), cell(1, 2, "NAME"), cell(1, 3, "NOTE"), cell(1, 4, "HIRED"),
+                    cell(2, 1, "1"), cell(2, 2, "?mega"), cell(2, 3, QStringLiteral("€uro")),
+                    cell(3, 1, "2"), cell(3, 2, "??"), cell(3, 3, QStringLiteral("Zoë"))});
+}
+
+TEST_F(Transfer, AWorkbookEndsAtTheLastRowAndColumnOfASheet)
+{
+    // Rows and columns are words in the file: beyond the sheet they would wrap around onto
+    // earlier cells.
+    const struct
+    {
+        int fields;
+        int rows;
+        const char *error;
+    } cases[] = {{255, 0, nullptr},
+                 {256, 0, "Cell R1,C256: a worksheet ends at row 65535 and column 255"},
+                 {1, 65534, nullptr},
+                 {1, 65535, "Cell R65536,C1: a worksheet ends at row 65535 and column 255"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fields + c.rows);
+        QStringList names;
+        for (int i = 0; i < c.fields; ++i)
+            names << QStringLiteral("F%1").arg(i);
+        QList<QVariantList> rows(c.rows, QVariantList(c.fields, QStringLiteral("v")));
+        TOracleDataSet *data = open(rows, names);
+        TXLSWrite writer;
+        setUpTransferWriter(writer);
+        const QString file = path("limits.xls");
+        try {
+            TransferToWorkbook(data, writer, file);
+            EXPECT_EQ(c.error, nullptr);
+            const auto labels = xlstest::recordsOf(
+                xlstest::parseRecords(xlstest::readStream(file, "Book")), 0x0204);
+            ASSERT_EQ(labels.size(), std::size_t(c.fields * (c.rows + 1)));
+            EXPECT_EQ(xlstest::word(labels.back().body, 0), c.rows + 1);
+            EXPECT_EQ(xlstest::word(labels.back().body, 2), c.fields);
+        } catch (const EXLSError &e) {
+            EXPECT_EQ(e.message(), QString::fromLatin1(c.error ? c.error : "(no error)"));
+            EXPECT_FALSE(QFile::exists(file));
+            EXPECT_FALSE(writer.FileIsOpen());
+        }
+        QFile::remove(file);
+        EXPECT_EQ(data->recNo(), c.rows > 0 ? 0 : -1);
+    }
+}
