@@ -325,6 +325,9 @@ TSQLForm *TMainForm::openWorksheet()
 {
     auto *form = new TSQLForm(m_context);
     form->setProperty("helpContext", 290);
+    // The explain plan window is not built yet: say so rather than doing nothing.
+    connect(form, &TSQLForm::explainPlanRequested, this,
+            guarded([this] { notAvailable(QStringLiteral("Explain Plan")); }, this));
     openChild(form);
     return form;
 }

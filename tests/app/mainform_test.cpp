@@ -261,7 +261,11 @@ TEST_F(MainForm, F1ShowsTheHelpOfTheMenuItemOrTheActiveWindow)
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(page.readAll().contains("Analyze Schema"));
     EXPECT_EQ(form->activeHelpContext(), 100);
-    form->openWorksheet();
+    TSQLForm *sheet = form->openWorksheet();
     EXPECT_EQ(form->activeHelpContext(), 290);
+    ui.messages.clear();
+    sheet->action(QStringLiteral("ExplainPlan"))->trigger();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages.first().text.contains(QStringLiteral("not available yet")));
     qunsetenv("TORVANE_SQL_FOLDER");
 }
