@@ -3,6 +3,7 @@
 #include "eoracleerror.h"
 #include "pgstatement.h"
 #include "pgtranslator.h"
+#include "sqltokenizer.h"
 
 #include <QDir>
 #include <QFile>
@@ -283,6 +284,10 @@ public:
         sendCommands(cmds);
         return readResults(cmds.size());
     }
+    // The commands as one simple query (no parameters); results as pipeline() gives them.
+    std::vector<PgResult> simpleBatch(const std::vector<PgCommand> &cmds);
+    // True when sql holds one statement; a trailing ";" is removed from it.
+    static bool isSingleStatement(QString &sql);
     // The two halves of pipeline(), for a fetch sent ahead.
     void sendCommands(const std::vector<PgCommand> &cmds);
     std::vector<PgResult> readResults(size_t count);
@@ -564,6 +569,53 @@ void PgConnection::collectOutput()
         collectOutput();
 }
 
+std::vector<PgResult> PgConnection::simpleBatch(const std::vector<PgCommand> &cmds)
+{
+    QByteArray text;
+    for (const PgCommand &c : cmds) {
+        if (!text.isEmpty())
+            text += ";\n";
+        text += c.sql;
+    }
+    settlePending();
+    checkConnected();
+    PGconn *c = m_link->conn;
+    if (!PQsendQuery(c, text.constData()))
+        raiseConnection();
+    // One result a command, in order, until the first error; the rest were not run.
+    std::vector<PgResult> results(cmds.size());
+    size_t i = 0;
+    while (PGresult *r = PQgetResult(c)) {
+        if (i < results.size())
+            results[i++].reset(r);
+        else
+            PQclear(r);
+    }
+    if (PQstatus(c) == CONNECTION_BAD)
+        raiseConnection();
+    return results;
+}
+
+bool PgConnection::isSingleStatement(QString &sql)
+{
+    // A trailing ";" is dropped; text after a ";" means several statements, which go the
+    // extended way, where the server refuses them as Oracle would.
+    const QList<SqlToken> tokens = tokenizeSql(sql);
+    int lastSemicolon = -1;
+    for (int i = 0; i < tokens.size(); ++i) {
+        const SqlToken &t = tokens[i];
+        if (t.kind == SqlToken::Space || t.kind == SqlToken::Comment)
+            continue;
+        if (lastSemicolon >= 0)
+            return false;
+        if (t.kind == SqlToken::Operator && sql[t.start] == u';')
+            lastSemicolon = t.start;
+    }
+    if (lastSemicolon >= 0)
+        sql.truncate(lastSemicolon);
+    return true;
+}
+
 void PgConnection::undoStatement()
 {
     if (m_link->conn && PQtransactionStatus(m_link->conn) == PQTRANS_INERROR)
@@ -613,6 +665,7 @@ DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBi
         return out;
     }
 
+    const bool simpleOk = st.params.isEmpty() && isSingleStatement(st.sql);
     PgCommand cmd{st.sql.toUtf8(), {}, {}};
     for (const auto &p : st.params) {
         cmd.params.append(p.isNull() ? QByteArray() : p.toUtf8());
@@ -669,7 +722,9 @@ DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBi
             cmds.push_back({kGetLines, {}, {}});
         cmds.push_back({kRelease, {}, {}});
 
-        res = pipeline(cmds);
+        // A statement without binds goes as one simple query with its savepoint around it: the
+        // server parses the lot in one go, which a long script of small statements feels.
+        res = simpleOk ? simpleBatch(cmds) : pipeline(cmds);
         auto failed = std::find_if(res.begin(), res.end(), [](const PgResult &r) {
             return r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR;
         });

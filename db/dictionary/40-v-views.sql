@@ -15,7 +15,11 @@ SELECT b.banner
 CREATE OR REPLACE FUNCTION sys.command_type(query text) RETURNS numeric
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
   AS $$
-    SELECT CASE upper(substring(query FROM '^\s*(\w+)'))
+    -- Torvane sends a statement wrapped in its savepoint (and, first in a transaction, BEGIN):
+    -- the statement's own first word is what counts.
+    SELECT CASE upper(substring(regexp_replace(query,
+                  '^\s*(BEGIN\s*;\s*)?(SAVEPOINT\s+torvane_stmt\s*;\s*)?', '', 'i')
+                FROM '^\s*(\w+)'))
              WHEN 'CREATE' THEN 1 WHEN 'INSERT' THEN 2 WHEN 'SELECT' THEN 3 WHEN 'WITH' THEN 3
              WHEN 'DECLARE' THEN 3 WHEN 'FETCH' THEN 3 WHEN 'UPDATE' THEN 6
              WHEN 'DELETE' THEN 7 WHEN 'DROP' THEN 12 WHEN 'ALTER' THEN 15 WHEN 'GRANT' THEN 17
