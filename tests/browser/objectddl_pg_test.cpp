@@ -175,6 +175,53 @@ TEST_F(LiveDdl, NamesWithQuotesBlanksLowerCaseAndOtherLettersListShowAndDrop)
     EXPECT_EQ(ddl.lines(), QStringList{"No fields found on this table."});
 }
 
+TEST_F(LiveDdl, TheTreeOfTheSampleSchema)
+{
+    TObjectTree tree(&ctx);
+    tree.setSchema(QStringLiteral("SCOTT"));
+    tree.BuildCategoryTree();
+    const auto find = [&](TBrowserNode *node, const QString &caption) -> TBrowserNode * {
+        tree.BrowserExpanding(node);
+        for (int i = 0; i < node->childCount(); ++i)
+            if (node->child(i)->caption == caption)
+                return node->child(i);
+        ADD_FAILURE() << caption.toStdString() << " not under " << node->caption.toStdString();
+        return nullptr;
+    };
+    const auto captions = [](const TBrowserNode *node) {
+        QStringList out;
+        for (int i = 0; i < node->childCount(); ++i)
+            out << node->child(i)->caption + u'/' + QString::number(node->child(i)->imageIndex);
+        return out;
+    };
+    TBrowserNode *emp = find(find(tree.root(), QStringLiteral("Tables")), QStringLiteral("EMP"));
+    ASSERT_NE(emp, nullptr);
+    TBrowserNode *keys = find(emp, QStringLiteral("Foreign keys"));
+    tree.BrowserExpanding(keys);
+    EXPECT_EQ(captions(keys), (QStringList{"DEPT  (FK_EMP_DEPT)/2", "EMP  (FK_EMP_MGR)/2"}));
+    TBrowserNode *columns = find(keys->child(0), QStringLiteral("Columns"));
+    tree.BrowserExpanding(columns);
+    EXPECT_EQ(captions(columns), QStringList{"DEPTNO/2"});
+
+    TBrowserNode *triggers = find(emp, QStringLiteral("Triggers"));
+    tree.BrowserExpanding(triggers);
+    EXPECT_EQ(captions(triggers), (QStringList{"EMP_DEFAULTS_TRG/2", "EMP_RAISE_TRG/3"}));
+
+    TBrowserNode *checks = find(emp, QStringLiteral("Check constraints"));
+    TBrowserNode *check = find(checks, QStringLiteral("CK_EMP_SAL"));
+    ASSERT_NE(check, nullptr);
+    TObjectDdl ddl(&ctx);
+    ddl.ShowObject(*check->data);
+    ASSERT_EQ(ddl.lines().size(), 2) << ddl.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(ddl.lines().first().contains(QLatin1String("sal > ")));
+    EXPECT_EQ(ddl.lines().last(), QStringLiteral("/"));
+
+    TBrowserNode *dependents = find(emp, QStringLiteral("Referenced by"));
+    tree.BrowserExpanding(dependents);
+    EXPECT_TRUE(captions(dependents).contains(QStringLiteral("VIEW EMP_DEPT/2")))
+        << captions(dependents).join(u',').toStdString();
+}
+
 TEST(DdlCommand, PrintsTheStructureTextOfAnObject)
 {
     const auto run = [](const QStringList &args) {
