@@ -39,8 +39,8 @@ int main(int argc, char **argv)
         TransferToTextFile(&ds, args[3]);
         rusage ru{};
         getrusage(RUSAGE_SELF, &ru);
-        std::printf("rows %d seconds %.3f peak_mb %.1f\n", ds.recordCount(),
-                    t.nsecsElapsed() / 1e9, ru.ru_maxrss / 1024.0);
+        std::printf("rows %d seconds %.3f peak_mb %.1f\n", ds.recordCount(), t.nsecsElapsed() / 1e9,
+                    ru.ru_maxrss / 1024.0);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
