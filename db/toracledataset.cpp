@@ -526,7 +526,7 @@ void TOracleDataSet::appendBlock(const DbRowBlock &block)
     const int firstNew = int(m_rows.size());
     const ValueOptions &opt = m_session->valueOptions();
     const int fields = int(m_columns.size());
-    m_rows.reserve(firstNew + n);
+    // No reserve here: an exact one per block would move every row read so far, every time.
     for (int r = 0; r < n; ++r) {
         Row row;
         row.cells.resize(fields);

@@ -255,3 +255,28 @@ TEST_F(PgEditing, QueryByExampleSelectsTheMatchingRows)
     ASSERT_EQ(join->recordCount(), 1);
     EXPECT_EQ(join->value(0, 0), QStringLiteral("3"));
 }
+
+TEST_F(PgEditing, NamesAreQuotedDefaultsMayBeLeftOutAndTheServerValuesShown)
+{
+    run(*s, QStringLiteral("drop table if exists scott.\"Grid Odd\""));
+    run(*s, QStringLiteral("create table scott.\"Grid Odd\" (id serial primary key, \"select\" "
+                           "text default 'auto', \"MixedCase\" text not null)"));
+    auto ds = openTable(QStringLiteral("select * from scott.\"Grid Odd\" g"));
+    ASSERT_TRUE(ds->canModify());
+    EXPECT_EQ(ds->fieldName(1), QStringLiteral("SELECT"));
+    EXPECT_EQ(ds->fieldName(2), QStringLiteral("MixedCase"));
+    EXPECT_FALSE(ds->fieldRequired(0)); // serial: the server gives it
+    EXPECT_TRUE(ds->fieldRequired(2));
+    ds->insert();
+    ds->setFieldValue(QStringLiteral("MixedCase"), QStringLiteral("it's; drop table x --"));
+    ds->post();
+    EXPECT_EQ(ds->fieldAsString(0), QStringLiteral("1"));
+    EXPECT_EQ(ds->fieldAsString(1), QStringLiteral("auto"));
+    ds->edit();
+    ds->setFieldValue(1, QStringLiteral("chosen"));
+    ds->post();
+    EXPECT_EQ(seen(QStringLiteral("select id, \"select\", \"MixedCase\" from scott.\"Grid Odd\"")),
+              QStringLiteral("1,chosen,it's; drop table x --"));
+    other->rollback(); // its read holds the table until its transaction ends
+    run(*s, QStringLiteral("drop table scott.\"Grid Odd\""));
+}

@@ -151,8 +151,15 @@ TEST_F(Transfer, TextFileIsQuotedUtf8WithTheHeaderFirst)
 TEST_F(Transfer, WorkbookHoldsEveryValueAsTextFromTheSecondRowAndColumnOn)
 {
     open(kRows)->moveTo(1);
+    // Reading the third row happens during the transfer, under the hourglass.
+    Qt::CursorShape whileReading = Qt::ArrowCursor;
+    QObject::connect(ds.get(), &TOracleDataSet::rowsFetched, [&] {
+        if (const QCursor *c = QApplication::overrideCursor())
+            whileReading = c->shape();
+    });
     ui.buttonAnswers << QMessageBox::Yes;
     click("ExcelButton", path("out.xls"));
+    EXPECT_EQ(whileReading, Qt::WaitCursor);
     expectWorkbook(path("out.xls"),
                    {cell(1, 1, "ID"), cell(1, 2, "NAME"), cell(1, 3, "NOTE"), cell(1, 4, "HIRED"),
                     cell(2, 1, "1"), cell(2, 2, "O'Hara"), cell(2, 3, "line one\r\nline two"),

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TAppContext;
+class TExportFile;
+class TOracleQuery;
+
+// The schema export without its window: the table data of the user's schema as INSERT scripts,
+// and its grants, views and stored code as script files in one folder. Statements run on the
+// context's session; table data and grants on the caller's own statement, so that a million
+// rows stream through it block by block and never sit in memory. Errors are raised (the
+// server's or the file system's message); lines written before a failure stay in the file.
+class TSchemaExport
+{
+public:
+    TSchemaExport(TAppContext *context, TOracleQuery *expQuery);
+
+    // Whose objects are exported: the logon user upper-cased.
+    QString Owner;
+    // The folder, as the user typed it; it is not checked beforehand.
+    QString Directory;
+    // Called as a table's rows are written: its name, the bar's range and the position (1 at
+    // the start, one more per row, 0 at the end).
+    std::function<void(const QString &table, qint64 minimum, qint64 maximum, qint64 position)>
+        Progress;
+
+    // One INSERT script per table that has rows, in the order given.
+    void ExportTableData(const QStringList &tables);
+    // grants.txt: every grant on the owner's objects, or those on the objects of the entries
+    // ("NAME-TYPE", as the grants list shows them).
+    void ExportGrants(bool allObjects, const QStringList &entries);
+    // views.txt: the statements of the views, in the order given.
+    void ExportViews(const QStringList &views);
+    // funcs.txt: all functions, then all procedures, then every package followed by its body.
+    void ExportStoredCode(bool functions, bool procedures, bool packages);
+    // Appends one object's stored source to the list the whole export shares.
+    void CollectStoredSource(const QString &kind, const QString &owner, const QString &name,
+                             QStringList &list);
+
+    // One GRANT line per run of rows (table name, privilege, grantee) with the same key: table
+    // and grantee, or grantee alone.
+    static void WriteGrantGroups(TOracleQuery *query, bool keyedByTable, TExportFile &file);
+    // Column types whose values are left out of the INSERT scripts, by their dictionary name.
+    static bool IsSkippedColumnType(const QString &dataType);
+    // The path of a table's script: the table name made safe as a file name, so that the file
+    // always lands directly in the folder.
+    static QString TableFileName(const QString &directory, const QString &table);
+    // A name as it goes into SQL: as listed when it is a plain name, in double quotes otherwise.
+    static QString SqlName(const QString &name);
+
+private:
+    void exportTable(const QString &table);
+    QString filePath(const QString &fileName) const;
+
+    TAppContext *m_context;
+    TOracleQuery *m_expQuery;
+};
