@@ -102,16 +102,8 @@ int runDdl(const TCommandLine &cl, std::FILE *out, std::FILE *err)
 
     TAppContext context;
     TOracleSession *session = context.OracleSession1();
-    session->setTrimStringFields(true);
-    session->setLogonUsername(cl.user);
-    session->setLogonPassword(cl.password);
-    session->setLogonDatabase(cl.database);
-    try {
-        session->logOn();
-    } catch (const EOracleError &e) {
-        print(err, e.message());
+    if (!logOnFromCommandLine(session, cl, err))
         return 2;
-    }
 
     TExplorerObject object;
     object.ObjectType = kind;

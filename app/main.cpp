@@ -2,6 +2,7 @@
 #include "ddlcommand.h"
 #include "dictionaryinstall.h"
 #include "eoracleerror.h"
+#include "exportcommand.h"
 #include "toraclesession.h"
 #include "startup.h"
 #include "tappcontext.h"
@@ -19,6 +20,7 @@ int usage(const TCommandLine &cl)
     std::fprintf(stderr, "usage: torvane [USER [PASSWORD [DATABASE]]]\n"
                          "       torvane --batch FILE USER PASSWORD DATABASE\n"
                          "       torvane --ddl OWNER.NAME [--type KIND] USER PASSWORD DATABASE\n"
+                         "       torvane --export DIR [--tables T1,T2] [--grants] [--views] [--code] USER PASSWORD DATABASE\n"
                          "       torvane --install-dictionary[=DATABASE] SUPERUSER PASSWORD [DATABASE]\n");
     return 2;
 }
@@ -67,6 +69,11 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Torvane"));
         return runDdl(cl, stdout, stderr);
+    }
+    if (cl.has(QStringLiteral("--export"))) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Torvane"));
+        return runExport(cl, stdout, stderr);
     }
 
     QApplication app(argc, argv);

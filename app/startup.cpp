@@ -1,5 +1,8 @@
 #include "startup.h"
 
+#include "eoracleerror.h"
+#include "toraclesession.h"
+
 namespace {
 // Options that take the next argument as their value.
 const QStringList &optionsWithValue()
@@ -40,4 +43,19 @@ TCommandLine parseCommandLine(const QStringList &arguments)
     if (cl.password.isEmpty())
         cl.password = qEnvironmentVariable("TORVANE_PASSWORD");
     return cl;
+}
+
+bool logOnFromCommandLine(TOracleSession *session, const TCommandLine &cl, std::FILE *err)
+{
+    session->setTrimStringFields(true);
+    session->setLogonUsername(cl.user);
+    session->setLogonPassword(cl.password);
+    session->setLogonDatabase(cl.database);
+    try {
+        session->logOn();
+    } catch (const EOracleError &e) {
+        std::fprintf(err, "%s\n", e.message().toUtf8().constData());
+        return false;
+    }
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "resulttransfer.h"
 #include "sqlfolder.h"
 #include "tappcontext.h"
+#include "texpform.h"
 #include "toraclelogon.h"
 #include "tregistry.h"
 #include "thelp.h"
@@ -91,7 +92,7 @@ void TMainForm::buildMenus()
     addCommand(db, QStringLiteral("Torvane"), QStringLiteral("&Torvane"), 280, later(QStringLiteral("&Torvane")));
     addCommand(db, QStringLiteral("SQLPlus"), QStringLiteral("&SQL*Plus"), 290, [this] { openWorksheet(); });
     addCommand(db, QStringLiteral("DBMSOutput"), QStringLiteral("DBMS Output"), 461, later(QStringLiteral("DBMS Output")));
-    addCommand(db, QStringLiteral("Export"), QStringLiteral("&Export"), 300, later(QStringLiteral("&Export")));
+    addCommand(db, QStringLiteral("Export"), QStringLiteral("&Export"), 300, [this] { openChild(new TExpForm(m_context)); });
     addCommand(db, QStringLiteral("RelocateIndex"), QStringLiteral("&Relocate Index"), 310, later(QStringLiteral("&Relocate Index")));
     addCommand(db, QStringLiteral("OracleDictionary"), QStringLiteral("Oracle &Dictionary"), 320, later(QStringLiteral("Oracle &Dictionary")));
     addCommand(db, QStringLiteral("RecompileSchema"), QStringLiteral("Recompile Schema"), 471, [this] { RecompileSchema(); });

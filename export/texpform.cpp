@@ -171,15 +171,15 @@ void TExpForm::FormCreate()
 {
     const QString owner = sqlText(m_context->OracleSession1()->logonUsername().toUpper());
     QStringList names;
-    m_context->QueryList(names,
-                         QStringLiteral("SELECT TABLE_NAME FROM ALL_TABLES WHERE OWNER = '%1'").arg(owner));
+    m_context->QueryList(
+        names, QStringLiteral("SELECT TABLE_NAME FROM ALL_TABLES WHERE OWNER = '%1'").arg(owner));
     m_tables->addItems(names);
     m_context->QueryList(names, QStringLiteral("SELECT OBJECT_NAME||'-'||OBJECT_TYPE FROM "
                                                "ALL_OBJECTS WHERE OWNER = '%1'")
                                     .arg(owner));
     m_objects->addItems(names);
-    m_context->QueryList(names,
-                         QStringLiteral("SELECT VIEW_NAME FROM ALL_VIEWS WHERE OWNER = '%1'").arg(owner));
+    m_context->QueryList(
+        names, QStringLiteral("SELECT VIEW_NAME FROM ALL_VIEWS WHERE OWNER = '%1'").arg(owner));
     m_views->addItems(names);
 }
 

@@ -31,8 +31,13 @@ TExportFile::~TExportFile()
 
 void TExportFile::writeLine(const QString &line)
 {
-    m_buffer += line.toUtf8();
-    m_buffer += "\r\n";
+    // Encoded straight into the buffer: a million lines, not a million temporary arrays.
+    const qsizetype used = m_buffer.size();
+    m_buffer.resize(used + line.size() * 3 + 2);
+    char *end = m_encoder.appendToBuffer(m_buffer.data() + used, line);
+    *end++ = '\r';
+    *end++ = '\n';
+    m_buffer.truncate(end - m_buffer.constData());
     if (m_buffer.size() >= kFlushSize)
         flush();
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringEncoder>
 
 // A script file of the schema export: UTF-8 text, every line ended with CR LF, an existing file
 // overwritten. Lines are gathered in a buffer and written in large pieces; whatever was written
@@ -29,4 +30,5 @@ private:
 
     QFile m_file;
     QByteArray m_buffer;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
 };

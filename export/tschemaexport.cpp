@@ -13,11 +13,20 @@ namespace {
 
 const QString kSourceNotAvailable = QStringLiteral("(Source not available)");
 
-QString quotedValue(const QString &value)
+// The value in single quotes, its own quotes doubled.
+void appendQuoted(QString &line, const QString &value)
 {
-    QString v = value;
-    v.replace(u'\'', QLatin1String("''"));
-    return u'\'' + v + u'\'';
+    line += u'\'';
+    if (value.contains(u'\'')) {
+        for (const QChar c : value) {
+            if (c == u'\'')
+                line += u'\'';
+            line += c;
+        }
+    } else {
+        line += value;
+    }
+    line += u'\'';
 }
 
 } // namespace
@@ -101,15 +110,16 @@ void TSchemaExport::exportTable(const QString &table)
         columns << i;
         names << SqlName(q->fieldName(i));
     }
-    const QString head =
-        QStringLiteral("INSERT INTO ") + name + u'(' + names.join(u',') + QStringLiteral(") VALUES (");
+    const QString head = QStringLiteral("INSERT INTO ") + name + u'(' + names.join(u',') +
+                         QStringLiteral(") VALUES (");
 
     qint64 position = 1;
     if (Progress)
         Progress(table, 1, rows, position);
     QString line;
     for (; !q->eof(); q->next()) {
-        line = head;
+        line.resize(0);
+        line += head;
         for (qsizetype c = 0; c < columns.size(); ++c) {
             const int i = columns[c];
             if (c > 0)
@@ -119,12 +129,14 @@ void TSchemaExport::exportTable(const QString &table)
                 value = q->fieldAsString(i);
             } catch (const EOracleError &e) {
                 if (q->fieldType(i) == TFieldType::Binary)
-                    throw EOracleError(QStringLiteral("The export of %1 stops at the column %2: its "
-                                                      "binary data (BLOB) cannot be written as text.")
-                                           .arg(table, q->fieldName(i)));
-                throw EOracleError(QStringLiteral("The export of %1 stops: %2").arg(table, e.message()));
+                    throw EOracleError(
+                        QStringLiteral("The export of %1 stops at the column %2: its "
+                                       "binary data (BLOB) cannot be written as text.")
+                            .arg(table, q->fieldName(i)));
+                throw EOracleError(
+                    QStringLiteral("The export of %1 stops: %2").arg(table, e.message()));
             }
-            line += quotedValue(value);
+            appendQuoted(line, value);
         }
         line += QStringLiteral(");");
         file.writeLine(line);
@@ -174,9 +186,9 @@ void TSchemaExport::ExportGrants(bool allObjects, const QStringList &entries)
     } else {
         for (const QString &entry : entries) {
             const QString name = entry.section(u'-', 0, 0);
-            runLines(m_expQuery,
-                     {select, owner, QStringLiteral("AND TABLE_NAME = '%1'").arg(sqlText(name)),
-                      order});
+            runLines(
+                m_expQuery,
+                {select, owner, QStringLiteral("AND TABLE_NAME = '%1'").arg(sqlText(name)), order});
             WriteGrantGroups(m_expQuery, false, file);
         }
     }
@@ -233,7 +245,8 @@ void TSchemaExport::ExportStoredCode(bool functions, bool procedures, bool packa
     if (procedures)
         collect(QStringLiteral("PROCEDURE"), {QStringLiteral("PROCEDURE")});
     if (packages)
-        collect(QStringLiteral("PACKAGE"), {QStringLiteral("PACKAGE"), QStringLiteral("PACKAGE BODY")});
+        collect(QStringLiteral("PACKAGE"),
+                {QStringLiteral("PACKAGE"), QStringLiteral("PACKAGE BODY")});
     TExportFile file(filePath(QStringLiteral("funcs.txt")));
     for (const QString &line : lines)
         file.writeLine(line);
