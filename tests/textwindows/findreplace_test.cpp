@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -434,4 +435,19 @@ TEST(ScanBuffer, AgreesWithTheRulesOnRandomTexts)
             << length << (o.down ? " down" : " up") << (o.matchCase ? " case" : "")
             << (o.wholeWord ? " whole" : "");
     }
+}
+
+TEST_F(Routing, WindowsThatJoinLaterNameTheirTextControl)
+{
+    // As the schema browser names its DDL text: a child of a class not known here.
+    auto *window = new QGroupBox;
+    auto *ddl = new QTextEdit(window);
+    ddl->setPlainText(QStringLiteral("CREATE TABLE EMP"));
+    addSearchedControl("QGroupBox",
+                       [](QWidget *w) -> QWidget * { return w->findChild<QTextEdit *>(); });
+    main->openChild(window);
+    ASSERT_EQ(main->activeChild(), window);
+    main->FindDialog1()->setFindText(QStringLiteral("emp"));
+    main->FindDialog1()->FindClick();
+    EXPECT_EQ(ddl->textCursor().selectedText(), QStringLiteral("EMP"));
 }
