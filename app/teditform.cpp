@@ -148,9 +148,11 @@ std::unique_ptr<QTextDocument> TEditForm::readDocument(const QString &path,
     QEventLoop loop;
     connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     m_loading = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     worker->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker->wait();
+    QApplication::restoreOverrideCursor();
     m_loading = false;
     if (!doc)
         throw std::runtime_error(error.toStdString());
