@@ -1,11 +1,16 @@
 #include "tmainform.h"
 
+#include "findreplace.h"
 #include "maincommands.h"
 #include "resulttransfer.h"
 #include "sqlfolder.h"
 #include "tappcontext.h"
+#include "tdbmsform.h"
+#include "teditform.h"
 #include "texpform.h"
+#include "tfinddialog.h"
 #include "toraclelogon.h"
+#include "treplacedialog.h"
 #include "tregistry.h"
 #include "thelp.h"
 #include "tsplashform.h"
@@ -16,6 +21,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QKeyEvent>
@@ -91,7 +97,7 @@ void TMainForm::buildMenus()
     auto later = [this](const QString &caption) { return [this, caption] { notAvailable(caption); }; };
     addCommand(db, QStringLiteral("Torvane"), QStringLiteral("&Torvane"), 280, later(QStringLiteral("&Torvane")));
     addCommand(db, QStringLiteral("SQLPlus"), QStringLiteral("&SQL*Plus"), 290, [this] { openWorksheet(); });
-    addCommand(db, QStringLiteral("DBMSOutput"), QStringLiteral("DBMS Output"), 461, later(QStringLiteral("DBMS Output")));
+    addCommand(db, QStringLiteral("DBMSOutput"), QStringLiteral("DBMS Output"), 461, [this] { openDBMSOutput(); });
     addCommand(db, QStringLiteral("Export"), QStringLiteral("&Export"), 300, [this] { openChild(new TExpForm(m_context)); });
     addCommand(db, QStringLiteral("RelocateIndex"), QStringLiteral("&Relocate Index"), 310, later(QStringLiteral("&Relocate Index")));
     addCommand(db, QStringLiteral("OracleDictionary"), QStringLiteral("Oracle &Dictionary"), 320, later(QStringLiteral("Oracle &Dictionary")));
@@ -102,9 +108,11 @@ void TMainForm::buildMenus()
     addCommand(db, QStringLiteral("Exit"), QStringLiteral("E&xit"), 200, [this] { close(); });
 
     m_editorMenu = menuBar()->addMenu(QStringLiteral("Editor"));
-    for (const char *c : {"Open...", "Save", "Save as...", "Close Editor", "Font..."})
-        addCommand(m_editorMenu, QString::fromLatin1(c).remove(u'.').remove(u' '),
-                   QString::fromLatin1(c), 0, later(QString::fromLatin1(c)));
+    addCommand(m_editorMenu, QStringLiteral("Open"), QStringLiteral("Open..."), 0, [this] { editorCommand([](TEditForm *e) { e->Open(); }); });
+    addCommand(m_editorMenu, QStringLiteral("Save"), QStringLiteral("Save"), 0, [this] { editorCommand([](TEditForm *e) { e->Save(); }); });
+    addCommand(m_editorMenu, QStringLiteral("Saveas"), QStringLiteral("Save as..."), 0, [this] { editorCommand([](TEditForm *e) { e->SaveAs(); }); });
+    addCommand(m_editorMenu, QStringLiteral("CloseEditor"), QStringLiteral("Close Editor"), 0, [this] { editorCommand([this](TEditForm *) { m_mdi->currentSubWindow()->close(); }); });
+    addCommand(m_editorMenu, QStringLiteral("Font"), QStringLiteral("Font..."), 0, [this] { editorCommand([](TEditForm *e) { e->ChooseFont(); }); });
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setProperty("helpContext", 430);
@@ -115,10 +123,10 @@ void TMainForm::buildMenus()
     // The editors handle these keys themselves while they have the focus.
     for (const char *name : {"Cut", "Copy", "Paste"})
         action(QString::fromLatin1(name))->setShortcutContext(Qt::WidgetShortcut);
-    addCommand(edit, QStringLiteral("Find"), QStringLiteral("&Find"), 0, later(QStringLiteral("Find")), QKeySequence(Qt::CTRL | Qt::Key_F));
-    addCommand(edit, QStringLiteral("FindNext"), QStringLiteral("Find &Next"), 0, later(QStringLiteral("Find Next")), QKeySequence(Qt::Key_F3));
-    addCommand(edit, QStringLiteral("Replace"), QStringLiteral("&Replace"), 0, later(QStringLiteral("Replace")));
-    addCommand(edit, QStringLiteral("TextEditor"), QStringLiteral("Text Editor"), 0, later(QStringLiteral("Text Editor")));
+    addCommand(edit, QStringLiteral("Find"), QStringLiteral("&Find"), 0, [this] { ShowFindDialog(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    addCommand(edit, QStringLiteral("FindNext"), QStringLiteral("Find &Next"), 0, [this] { FindNext(); }, QKeySequence(Qt::Key_F3))->setEnabled(false);
+    addCommand(edit, QStringLiteral("Replace"), QStringLiteral("&Replace"), 0, [this] { ShowReplaceDialog(); });
+    addCommand(edit, QStringLiteral("TextEditor"), QStringLiteral("Text Editor"), 0, [this] { openTextEditor(); });
 
     QMenu *admin = menuBar()->addMenu(QStringLiteral("&Admin"));
     addCommand(admin, QStringLiteral("Performance"), QStringLiteral("&Performance && Monitoring"), 380, later(QStringLiteral("Performance & Monitoring")));
@@ -439,6 +447,135 @@ void TMainForm::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    for (TDBMSForm *dbms : findChildren<TDBMSForm *>())
+        dbms->close();
     m_context->OracleSession1()->logOff();
     event->accept();
+}
+
+QWidget *TMainForm::activeChild() const
+{
+    // The current window stays current while a dialog of the main window has the focus.
+    QMdiSubWindow *w = m_mdi->currentSubWindow();
+    return w ? w->widget() : nullptr;
+}
+
+TEditForm *TMainForm::activeEditForm() const
+{
+    return qobject_cast<TEditForm *>(activeChild());
+}
+
+void TMainForm::editorCommand(const std::function<void(TEditForm *)> &command)
+{
+    if (TEditForm *editor = activeEditForm())
+        command(editor);
+}
+
+TEditForm *TMainForm::openTextEditor()
+{
+    auto *form = new TEditForm;
+    connect(form, &TEditForm::findRequested, this, guarded([this] { ShowFindDialog(); }, this));
+    openChild(form);
+    return form;
+}
+
+void TMainForm::routeFindOf(TFindDialog *dialog)
+{
+    // Either dialog's find button searches the active child with that dialog's text and options.
+    connect(dialog, &TFindDialog::find, this, guarded([this, dialog] {
+        routeFind(activeChild(), dialog->findText(), dialog->options());
+    }, this));
+}
+
+TFindDialog *TMainForm::FindDialog1()
+{
+    if (!m_findDialog) {
+        m_findDialog = new TFindDialog(this);
+        routeFindOf(m_findDialog);
+    }
+    return m_findDialog;
+}
+
+TReplaceDialog *TMainForm::ReplaceDialog1()
+{
+    if (!m_replaceDialog) {
+        m_replaceDialog = new TReplaceDialog(this);
+        routeFindOf(m_replaceDialog);
+        connect(m_replaceDialog, &TReplaceDialog::replace, this,
+                guarded([this](const TFindOptions &options) {
+                    routeReplace(activeChild(), m_replaceDialog->findText(),
+                                 m_replaceDialog->replaceText(), options);
+                }, this));
+    }
+    return m_replaceDialog;
+}
+
+void TMainForm::ShowFindDialog()
+{
+    FindDialog1()->show();
+    m_findDialog->raise();
+    m_findDialog->activateWindow();
+    action(QStringLiteral("FindNext"))->setEnabled(true);
+}
+
+void TMainForm::ShowReplaceDialog()
+{
+    ReplaceDialog1()->show();
+    m_replaceDialog->raise();
+    m_replaceDialog->activateWindow();
+}
+
+void TMainForm::FindNext()
+{
+    routeFind(activeChild(), FindDialog1()->findText(), m_findDialog->options());
+}
+
+TDBMSForm *TMainForm::openDBMSOutput()
+{
+    auto *form = new TDBMSForm(m_context, this);
+    addDockWidget(Qt::LeftDockWidgetArea, form);
+    form->setFloating(true);
+    form->resize(TDBMSForm::FloatingWidth, TDBMSForm::FloatingHeight);
+    form->move(mapToGlobal(QPoint(width() / 3, height() / 3)));
+    connect(form, &QDockWidget::topLevelChanged, this,
+            [this, form](bool floating) { dbmsDocked(form, floating); });
+    form->show();
+    return form;
+}
+
+QList<QDockWidget *> TMainForm::dockedIn(Qt::DockWidgetArea panel) const
+{
+    QList<QDockWidget *> docked;
+    for (QDockWidget *d : findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!d->isFloating() && d->isVisible() && dockWidgetArea(d) == panel)
+            docked << d;
+    }
+    return docked;
+}
+
+void TMainForm::dbmsDocked(TDBMSForm *form, bool floating)
+{
+    if (floating) {
+        form->resize(TDBMSForm::FloatingWidth, TDBMSForm::FloatingHeight);
+        return;
+    }
+    const Qt::DockWidgetArea panel = dockWidgetArea(form);
+    if (dockedIn(panel).size() == 1)
+        ShowDockPanel(panel, true);
+}
+
+void TMainForm::ShowDockPanel(Qt::DockWidgetArea panel, bool show, QWidget *control)
+{
+    // A panel collapses by itself, its splitter with it, once nothing is docked in it: a window
+    // undocked or closed needs nothing more.
+    if (!show)
+        return;
+    if (control)
+        control->show();
+    const QList<QDockWidget *> docked = dockedIn(panel);
+    const bool left = panel == Qt::LeftDockWidgetArea;
+    resizeDocks(
+        docked,
+        QList<int>(docked.size(), left ? TDBMSForm::FloatingWidth : TDBMSForm::FloatingHeight),
+        left ? Qt::Horizontal : Qt::Vertical);
 }

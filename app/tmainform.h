@@ -6,10 +6,15 @@
 #include <memory>
 
 class QAction;
+class QDockWidget;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class TAppContext;
+class TDBMSForm;
+class TEditForm;
+class TFindDialog;
+class TReplaceDialog;
 class TOracleDataSet;
 class TOracleLogon;
 class TSQLForm;
@@ -52,6 +57,23 @@ public:
     const TFileDialogOptions &SaveDialog1() const { return m_saveDialog1; }
     TXLSWrite &XLSWrite1() { return *m_xlsWrite1; }
 
+    // The find and replace dialogs that every child window shares.
+    TFindDialog *FindDialog1();
+    TReplaceDialog *ReplaceDialog1();
+    void ShowFindDialog();
+    void ShowReplaceDialog();
+    void FindNext();
+    // The child window that the Editor menu and find and replace act on, or null.
+    QWidget *activeChild() const;
+    TEditForm *activeEditForm() const;
+    TEditForm *openTextEditor();
+    // A new DBMS Output window, floating.
+    TDBMSForm *openDBMSOutput();
+    // Opens or collapses the left or bottom dock panel; control, when given, is shown.
+    void ShowDockPanel(Qt::DockWidgetArea panel, bool show, QWidget *control = nullptr);
+    // The windows docked in a panel.
+    QList<QDockWidget *> dockedIn(Qt::DockWidgetArea panel) const;
+
 signals:
     // A command whose window has not been built yet.
     void toolNotAvailable(const QString &caption);
@@ -74,6 +96,9 @@ private:
     void clipboardCommand(const char *command);
     void setUpTransfers();
     QString askTransferFile();
+    void editorCommand(const std::function<void(TEditForm *)> &command);
+    void dbmsDocked(TDBMSForm *form, bool floating);
+    void routeFindOf(TFindDialog *dialog);
 
     TAppContext *m_context;
     TOracleLogon *m_logon;
@@ -84,4 +109,6 @@ private:
     QAction *m_asciiButton = nullptr;
     TFileDialogOptions m_saveDialog1;
     std::unique_ptr<TXLSWrite> m_xlsWrite1;
+    TFindDialog *m_findDialog = nullptr;
+    TReplaceDialog *m_replaceDialog = nullptr;
 };
