@@ -126,12 +126,9 @@ int runBatch(const TCommandLine &cl, std::FILE *out, std::FILE *err)
 
     TAppContext context;
     TOracleSession *session = context.OracleSession1();
-    session->setTrimStringFields(true);
-    session->setLogonUsername(cl.user);
-    session->setLogonPassword(cl.password);
-    session->setLogonDatabase(cl.database);
+    if (!logOnFromCommandLine(session, cl, err))
+        return 2;
     try {
-        session->logOn();
         // A terminal user expects the server's output after each statement.
         session->dbmsOutputEnable(1000000);
     } catch (const EOracleError &e) {
