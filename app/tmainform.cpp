@@ -5,6 +5,7 @@
 #include "resulttransfer.h"
 #include "sqlfolder.h"
 #include "tappcontext.h"
+#include "tbrowsedbform.h"
 #include "tdbmsform.h"
 #include "teditform.h"
 #include "texpform.h"
@@ -95,7 +96,13 @@ void TMainForm::buildMenus()
 {
     QMenu *db = menuBar()->addMenu(QStringLiteral("&DataBase"));
     auto later = [this](const QString &caption) { return [this, caption] { notAvailable(caption); }; };
-    addCommand(db, QStringLiteral("Torvane"), QStringLiteral("&Torvane"), 280, later(QStringLiteral("&Torvane")));
+    addCommand(db, QStringLiteral("Torvane"), QStringLiteral("&Torvane"), 280, [this] {
+        auto *form = new TBrowseDBForm(m_context);
+        form->setProperty("helpContext", 280);
+        connect(form, &TBrowseDBForm::editRequested, this,
+                [this](const QString &text) { openWorksheet()->RichEdit()->setText(text); });
+        openChild(form);
+    });
     addCommand(db, QStringLiteral("SQLPlus"), QStringLiteral("&SQL*Plus"), 290, [this] { openWorksheet(); });
     addCommand(db, QStringLiteral("DBMSOutput"), QStringLiteral("DBMS Output"), 461, [this] { openDBMSOutput(); });
     addCommand(db, QStringLiteral("Export"), QStringLiteral("&Export"), 300, [this] { openChild(new TExpForm(m_context)); });
