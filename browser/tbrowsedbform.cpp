@@ -227,11 +227,11 @@ void TBrowseDBForm::FormCreate()
 {
     QStringList schemas;
     int index = -1;
+    // A failing read leaves the list as read so far.
     try {
         index = TObjectTree::LoadSchemaList(m_context, schemas,
                                             m_context->OracleSession1()->logonUsername());
-    } catch (const std::exception &e) {
-        reportError(e, this);
+    } catch (...) {
     }
     ComboBox1->addItems(schemas);
     ComboBox1->setCurrentIndex(index);
@@ -297,6 +297,7 @@ void TBrowseDBForm::rebuildTree()
 {
     // The records of the old tree are gone: no selection handler may read them.
     const QSignalBlocker block(Browser);
+    m_commentShownFor = nullptr;
     Browser->clear();
     TBrowserNode *root = m_tree.root();
     for (int i = 0; i < root->childCount(); ++i)

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -267,5 +268,26 @@ TEST_F(MainForm, F1ShowsTheHelpOfTheMenuItemOrTheActiveWindow)
     sheet->action(QStringLiteral("ExplainPlan"))->trigger();
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages.first().text.contains(QStringLiteral("not available yet")));
+    qunsetenv("TORVANE_SQL_FOLDER");
+}
+
+TEST_F(MainForm, TheTorvaneCommandOpensABrowserWhoseEditOpensAWorksheet)
+{
+    qputenv("TORVANE_SQL_FOLDER", dir.filePath(QStringLiteral("SQL")).toLocal8Bit());
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    form->action(QStringLiteral("Torvane"))->trigger();
+    ASSERT_EQ(form->mdiArea()->subWindowList().size(), 1);
+    QWidget *browser = form->mdiArea()->subWindowList().first()->widget();
+    EXPECT_EQ(browser->windowTitle(), QStringLiteral("DB Explorer"));
+    EXPECT_EQ(browser->property("helpContext").toInt(), 280);
+
+    // The Structure text (empty here) goes into a new worksheet.
+    auto *edit = browser->findChild<QToolButton *>(QStringLiteral("SpeedButton5"));
+    ASSERT_NE(edit, nullptr);
+    edit->click();
+    ASSERT_EQ(form->mdiArea()->subWindowList().size(), 2);
+    auto *sheet = qobject_cast<TSQLForm *>(form->mdiArea()->subWindowList().last()->widget());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->RichEdit()->text(), QString());
     qunsetenv("TORVANE_SQL_FOLDER");
 }

@@ -331,7 +331,24 @@ TEST_F(BrowseDBForm, ActionsAskFirstAndRefuseTheWrongKind)
          "Are you sure about dropping SCOTT.DEPT?",
          {}},
         {{"Table Spaces"}, &TBrowseDBForm::DropthisTable1Click, QMessageBox::Yes, "", {}},
+        {{"Table Spaces", "USERS"},
+         &TBrowseDBForm::DropthisTable1Click,
+         QMessageBox::Yes,
+         "You can not drop tablespaces this way - it's to risky! Please drop by using SQL "
+         "commands...",
+         {}},
+        {{"Synonyms", "S1"},
+         &TBrowseDBForm::DropthisTable1Click,
+         QMessageBox::Yes,
+         "Are you sure about dropping Synonym S1?",
+         {"DROP PUBLIC SYNONYM S1"}},
     };
+    db.addQuery(QStringLiteral("select tablespace_name from dba_tablespaces"),
+                QStringList{"TABLESPACE_NAME"}, {{"USERS"}});
+    db.addQuery(QStringLiteral("select distinct s.synonym_name, s.table_name object_name, "
+                               "s.table_owner object_owner, 'VALID' status\nfrom all_synonyms s "
+                               "where s.table_owner = 'SCOTT'"),
+                kObjectColumns, {{"S1", "DEPT", "SCOTT", "VALID"}});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.join(u'/').toStdString() + " " + c.message.toStdString());
         select(c.path);
@@ -359,6 +376,23 @@ TEST_F(BrowseDBForm, DropRemovesTheNodeOnlyWhenTheServerDropsIt)
     form->DropthisTable1Click();
     EXPECT_EQ(db.sqlTexts().value(0), QStringLiteral("DROP TABLE SCOTT.\"DEPT\""));
     EXPECT_EQ(captions(item({"Tables"})), QStringList{"EMP"});
+}
+
+TEST_F(BrowseDBForm, RecompileUsesTheBodyWordsForBodies)
+{
+    const struct
+    {
+        QString category, kind, statement;
+    } cases[] = {{"Package bodies", "PACKAGE BODY", "ALTER PACKAGE \"P\" COMPILE BODY"},
+                 {"Type bodies", "TYPE BODY", "ALTER TYPE \"P\" COMPILE BODY"},
+                 {"Functions", "FUNCTION", "ALTER FUNCTION \"P\" COMPILE"}};
+    for (const auto &c : cases) {
+        db.addQuery(objectsSql(c.kind), kObjectColumns, {{"P", "P", "SCOTT", "VALID"}});
+        select({c.category, "P"});
+        db.clearCalls();
+        form->Recompile1Click();
+        EXPECT_EQ(db.sqlTexts().value(0), c.statement);
+    }
 }
 
 TEST_F(BrowseDBForm, RecompileAndTriggersSetTheNodeImage)

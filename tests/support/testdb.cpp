@@ -45,14 +45,19 @@ QString testPassword(const QString &user)
     return usersFileField(QString(), user, 2);
 }
 
-std::unique_ptr<TOracleSession> logOnTestSession(const QString &user)
+void logOnTestUser(TOracleSession *s, const QString &user)
 {
-    auto s = std::make_unique<TOracleSession>();
     s->setLogonUsername(user);
     s->setLogonPassword(testPassword(user));
     s->setLogonDatabase(testService());
     EXPECT_FALSE(testService().isEmpty()) << "TORVANE_TEST_SERVICE is not set";
     s->logOn();
+}
+
+std::unique_ptr<TOracleSession> logOnTestSession(const QString &user)
+{
+    auto s = std::make_unique<TOracleSession>();
+    logOnTestUser(s.get(), user);
     return s;
 }
 

@@ -10,6 +10,8 @@ QString testService();
 // A password of the users file config/sample-db.conf.
 QString testPassword(const QString &user);
 // A session logged on to the test database; the test fails when that is not possible.
+// Logs an existing session (a window's shared one) on to the test database as the user.
+void logOnTestUser(TOracleSession *session, const QString &user = QStringLiteral("SCOTT"));
 std::unique_ptr<TOracleSession> logOnTestSession(const QString &user = QStringLiteral("SCOTT"));
 // Runs SQL as the cluster's superuser with psql and returns its output (unaligned, tuples only);
 // the test fails when psql fails.
