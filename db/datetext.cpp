@@ -15,6 +15,8 @@ struct DateFormat
         QString text;
     };
     QList<Part> parts;
+    // Month and day names of the locale, short and long, for MMM/MMMM and ddd/dddd.
+    QStringList shortMonths, longMonths, shortDays, longDays;
 };
 
 const DateFormat &currentDateFormat()
@@ -29,6 +31,18 @@ const DateFormat &currentDateFormat()
     cachedLocale = locale;
     const QString f = locale.dateFormat(QLocale::ShortFormat);
     cached.parts.clear();
+    cached.shortMonths.clear();
+    cached.longMonths.clear();
+    cached.shortDays.clear();
+    cached.longDays.clear();
+    for (int m = 1; m <= 12; ++m) {
+        cached.shortMonths << locale.monthName(m, QLocale::ShortFormat);
+        cached.longMonths << locale.monthName(m, QLocale::LongFormat);
+    }
+    for (int d = 1; d <= 7; ++d) {
+        cached.shortDays << locale.dayName(d, QLocale::ShortFormat);
+        cached.longDays << locale.dayName(d, QLocale::LongFormat);
+    }
     for (int i = 0; i < f.size();) {
         const QChar c = f[i];
         if (c == u'd' || c == u'M' || c == u'y') {
@@ -52,7 +66,8 @@ const DateFormat &currentDateFormat()
     return cached;
 }
 
-void appendNumber(QString &out, int value, int width)
+// Appends value with at least width digits to a buffer of UTF-16 units.
+void appendNumber(char16_t *&out, int value, int width)
 {
     char buf[16];
     int n = 0;
@@ -61,9 +76,17 @@ void appendNumber(QString &out, int value, int width)
         value /= 10;
     } while (value > 0 && n < 15);
     for (int i = n; i < width; ++i)
-        out += u'0';
+        *out++ = u'0';
     while (n > 0)
-        out += QLatin1Char(buf[--n]);
+        *out++ = char16_t(buf[--n]);
+}
+
+void appendText(char16_t *&out, const char16_t *end, const QString &text)
+{
+    for (QChar c : text) {
+        if (out < end)
+            *out++ = c.unicode();
+    }
 }
 
 } // namespace
@@ -77,41 +100,53 @@ QString dateText(QDate d, QTime t)
 {
     if (!d.isValid())
         return QString();
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    return dateText(year, month, day, t.isValid() ? t.hour() : 0, t.isValid() ? t.minute() : 0,
+                    t.isValid() ? t.second() : 0);
+}
+
+QString dateText(int year, int month, int day, int hour, int minute, int second)
+{
     const DateFormat &format = currentDateFormat();
-    QString text;
-    text.reserve(20);
+    // Built in one buffer and made a string once: a million dates stream past in a big read.
+    char16_t buffer[160];
+    char16_t *out = buffer;
+    const char16_t *end = buffer + 120;
     for (const DateFormat::Part &p : format.parts) {
         switch (p.field) {
         case 'd':
-            if (p.width <= 2)
-                appendNumber(text, d.day(), p.width);
-            else
-                text += QLocale().dayName(d.dayOfWeek(), p.width == 3 ? QLocale::ShortFormat
-                                                                       : QLocale::LongFormat);
+            if (p.width <= 2) {
+                appendNumber(out, day, p.width);
+            } else {
+                const int weekday = QDate(year, month, day).dayOfWeek();
+                appendText(out, end, (p.width == 3 ? format.shortDays : format.longDays)
+                                         .value(weekday - 1));
+            }
             break;
         case 'M':
             if (p.width <= 2)
-                appendNumber(text, d.month(), p.width);
+                appendNumber(out, month, p.width);
             else
-                text += QLocale().monthName(d.month(), p.width == 3 ? QLocale::ShortFormat
-                                                                     : QLocale::LongFormat);
+                appendText(out, end, (p.width == 3 ? format.shortMonths : format.longMonths)
+                                         .value(month - 1));
             break;
         case 'y':
-            appendNumber(text, d.year(), 4);
+            appendNumber(out, year, 4);
             break;
         default:
-            text += p.text;
+            appendText(out, end, p.text);
         }
     }
-    if (t.isValid() && t != QTime(0, 0)) {
-        text += u' ';
-        appendNumber(text, t.hour(), 2);
-        text += u':';
-        appendNumber(text, t.minute(), 2);
-        text += u':';
-        appendNumber(text, t.second(), 2);
+    if (hour != 0 || minute != 0 || second != 0) {
+        *out++ = u' ';
+        appendNumber(out, hour, 2);
+        *out++ = u':';
+        appendNumber(out, minute, 2);
+        *out++ = u':';
+        appendNumber(out, second, 2);
     }
-    return text;
+    return QString(reinterpret_cast<const QChar *>(buffer), out - buffer);
 }
 
 // The server's ISO text: "YYYY-MM-DD[ HH:MM:SS[.ffffff]][+TZ]" (DateStyle ISO).

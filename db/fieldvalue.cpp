@@ -54,10 +54,28 @@ QString valueText(TFieldType type, const char *data, int length, const ValueOpti
         return plainNumber(QByteArray(data, length).toDouble());
     }
     case TFieldType::Date: {
-        QDate d;
-        QTime t;
-        parseServerDate(data, length, &d, &t);
-        return dateText(d, t);
+        // The server's ISO text read straight into numbers: no calendar work per value.
+        auto num = [&](int from, int count) {
+            int v = 0;
+            for (int i = from; i < from + count; ++i) {
+                if (i >= length || data[i] < '0' || data[i] > '9')
+                    return -1;
+                v = v * 10 + (data[i] - '0');
+            }
+            return v;
+        };
+        if (length < 10 || data[4] != '-' || data[7] != '-')
+            return QString();
+        const int year = num(0, 4), month = num(5, 2), day = num(8, 2);
+        if (year < 1 || month < 1 || month > 12 || day < 1 || day > 31)
+            return QString();
+        int hour = 0, minute = 0, second = 0;
+        if (length >= 19) {
+            hour = qMax(0, num(11, 2));
+            minute = qMax(0, num(14, 2));
+            second = qMax(0, num(17, 2));
+        }
+        return dateText(year, month, day, hour, minute, second);
     }
     case TFieldType::Binary:
         throw EOracleError(QStringLiteral("Binary data (BLOB) cannot be read as text"));

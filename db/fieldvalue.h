@@ -24,6 +24,7 @@ QString plainNumber(double value);
 // not midnight.
 QString dateText(const QDateTime &value);
 QString dateText(QDate date, QTime time);
+QString dateText(int year, int month, int day, int hour, int minute, int second);
 void parseServerDate(const char *data, int length, QDate *date, QTime *time);
 // Text on its way to the server: CR LF back to LF.
 QString textForServer(const QString &text);
