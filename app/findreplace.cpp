@@ -1,5 +1,6 @@
 #include "findreplace.h"
 
+#include "tbrowsedbform.h"
 #include "teditform.h"
 #include "tsqleditor.h"
 #include "tsqlform.h"
@@ -290,6 +291,9 @@ QList<SearchedControl> &searchedControls()
          [](QWidget *w) -> QWidget * { return static_cast<TSQLForm *>(w)->RichEdit(); }},
         {"TEditForm",
          [](QWidget *w) -> QWidget * { return static_cast<TEditForm *>(w)->Editor(); }},
+        // The schema browser's Structure text.
+        {"TBrowseDBForm",
+         [](QWidget *w) -> QWidget * { return static_cast<TBrowseDBForm *>(w)->structureText(); }},
     };
     return list;
 }

@@ -35,6 +35,8 @@ public:
     // The table or view whose text RichEdit holds; empty when none.
     QString ShownStructureName() const { return m_ddl.ShownStructureName; }
     TOracleDataSet *AnswerTable() { return &m_answerTable; }
+    // The Structure text, which find and replace search.
+    QPlainTextEdit *structureText() const { return RichEdit; }
     // The tree item that mirrors the node, null when it is not shown.
     QTreeWidgetItem *itemOf(const TBrowserNode *node) const;
     TExplorerObject *selectedObject() const;

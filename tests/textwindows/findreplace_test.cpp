@@ -6,6 +6,7 @@
 #include "scripteddriver.h"
 #include "scriptedui.h"
 #include "tappcontext.h"
+#include "tbrowsedbform.h"
 #include "teditform.h"
 #include "tfinddialog.h"
 #include "tmainform.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -450,4 +452,17 @@ TEST_F(Routing, WindowsThatJoinLaterNameTheirTextControl)
     main->FindDialog1()->setFindText(QStringLiteral("emp"));
     main->FindDialog1()->FindClick();
     EXPECT_EQ(ddl->textCursor().selectedText(), QStringLiteral("EMP"));
+}
+
+TEST_F(Routing, TheBrowsersStructureTextIsSearched)
+{
+    auto *browser = new TBrowseDBForm(main->context());
+    main->openChild(browser);
+    ASSERT_EQ(main->activeChild(), browser);
+    browser->structureText()->setPlainText(QStringLiteral("CREATE TABLE EMP (\n  EMPNO NUMBER(4)"));
+    TFindDialog *find = main->FindDialog1();
+    find->setFindText(QStringLiteral("empno"));
+    find->FindClick();
+    EXPECT_EQ(browser->structureText()->textCursor().selectedText(), QStringLiteral("EMPNO"));
+    EXPECT_TRUE(ui.messages.isEmpty());
 }
