@@ -288,9 +288,13 @@ QTreeWidgetItem *TBrowseDBForm::newItem(TBrowserNode *node)
 void TBrowseDBForm::mirrorChildren(QTreeWidgetItem *item, TBrowserNode *node)
 {
     qDeleteAll(item->takeChildren());
+    // Added in one call: the view lays out once for a folder of thousands.
+    QList<QTreeWidgetItem *> children;
+    children.reserve(node->childCount());
     for (int i = 0; i < node->childCount(); ++i)
         if (!node->child(i)->isPlaceholder())
-            item->addChild(newItem(node->child(i)));
+            children << newItem(node->child(i));
+    item->addChildren(children);
 }
 
 void TBrowseDBForm::rebuildTree()

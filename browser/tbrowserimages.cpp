@@ -61,9 +61,17 @@ QPixmap draw(int index, int size)
 
 QIcon BrowserImage(int index)
 {
-    QIcon icon;
-    const int image = qBound(0, index, 3);
-    icon.addPixmap(draw(image, 16));
-    icon.addPixmap(draw(image, 32));
-    return icon;
+    // Drawn once: a schema of ten thousand tables asks for the same four pictures every time.
+    // Kept to the end of the process, since pixmaps may not outlive the application object.
+    static const QList<QIcon> *icons = [] {
+        auto *list = new QList<QIcon>;
+        for (int image = 0; image < 4; ++image) {
+            QIcon icon;
+            icon.addPixmap(draw(image, 16));
+            icon.addPixmap(draw(image, 32));
+            *list << icon;
+        }
+        return list;
+    }();
+    return icons->at(qBound(0, index, 3));
 }
