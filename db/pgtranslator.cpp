@@ -1162,7 +1162,7 @@ QString nameLiteral(const Stmt &s, const QList<int> &parts)
 
 std::optional<QList<PgTranslated>> compile(const Stmt &s)
 {
-    // ALTER <kind> [owner.]name COMPILE [BODY | SPECIFICATION] [DEBUG] [REUSE SETTINGS]
+    // ALTER <kind> [owner.]name COMPILE [BODY or the package head keyword] [DEBUG] [REUSE SETTINGS]
     int i = 1;
     QString kind = s.up(i++);
     if ((kind == QLatin1String("PACKAGE") || kind == QLatin1String("TYPE")) && s.word(i, "BODY"))

@@ -258,11 +258,13 @@ END $$;
 -- ALTER SYSTEM KILL SESSION 'sid, serial#': the session must be in V$SESSION with both numbers,
 -- so that a process id reused by a newer backend is not killed by mistake.
 
-CREATE OR REPLACE PROCEDURE sys.torvane_kill_session(spec text)
+-- Dropped first: an older layer named the parameter differently, which OR REPLACE refuses.
+DROP PROCEDURE IF EXISTS sys.torvane_kill_session(text);
+CREATE PROCEDURE sys.torvane_kill_session(session_text text)
   LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
   AS $$
 DECLARE
-  m text[] := regexp_match(spec, '^\s*(\d{1,9})\s*,\s*(\d{1,12})\s*(,\s*@?\d+\s*)?$');
+  m text[] := regexp_match(session_text, '^\s*(\d{1,9})\s*,\s*(\d{1,12})\s*(,\s*@?\d+\s*)?$');
   sid int;
   serial bigint;
   target_super boolean;

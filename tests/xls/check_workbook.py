@@ -26,9 +26,9 @@ def check_cells(book, expected, problems):
     if book.sheet_names() != names:
         problems.append("sheets %r, expected %r" % (book.sheet_names(), names))
         return
-    for index, spec in enumerate(expected["sheets"]):
+    for index, wanted_sheet in enumerate(expected["sheets"]):
         sheet = book.sheet_by_index(index)
-        want = {(r, c): text for r, c, text in spec["cells"]}
+        want = {(r, c): text for r, c, text in wanted_sheet["cells"]}
         got = {}
         for r in range(sheet.nrows):
             for c in range(sheet.ncols):
@@ -37,15 +37,15 @@ def check_cells(book, expected, problems):
                     continue
                 got[(r, c)] = cell.value
                 if cell.ctype != xlrd.XL_CELL_TEXT:
-                    problems.append("%s R%d,C%d: not a text cell" % (spec["name"], r, c))
+                    problems.append("%s R%d,C%d: not a text cell" % (wanted_sheet["name"], r, c))
                 if book.formatting_info:
                     xf = sheet.cell_xf_index(r, c)
                     if xf >= len(book.xf_list) or book.xf_list[xf].is_style:
-                        problems.append("%s R%d,C%d: XF %d is no cell XF" % (spec["name"], r, c, xf))
+                        problems.append("%s R%d,C%d: XF %d is no cell XF" % (wanted_sheet["name"], r, c, xf))
         for key in sorted(set(want) | set(got)):
             if want.get(key) != got.get(key):
                 problems.append("%s R%d,C%d: %r, expected %r"
-                                % (spec["name"], key[0], key[1], got.get(key), want.get(key)))
+                                % (wanted_sheet["name"], key[0], key[1], got.get(key), want.get(key)))
 
 
 def check_styles(book, problems):
