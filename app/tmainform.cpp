@@ -54,7 +54,15 @@ TMainForm::TMainForm(TAppContext *context, QWidget *parent)
     buildToolBar();
     connect(context, &TAppContext::loggedOn, this, &TMainForm::afterLogOn);
     connect(context, &TAppContext::exportDataSetChanged, this, &TMainForm::exportDataSetChanged);
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { ActiveFormChanged(); });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        ActiveFormChanged();
+        // A child that offers a result set to the transfers takes the buttons over.
+        QWidget *w = sub ? sub->widget() : nullptr;
+        if (auto *sheet = qobject_cast<TSQLForm *>(w))
+            sheet->FormActivate();
+        else if (auto *browser = qobject_cast<TBrowseDBForm *>(w))
+            browser->FormActivate();
+    });
     exportDataSetChanged(nullptr);
     ActiveFormChanged();
     TSQLForm::setOpener([this] { return openWorksheet(); });

@@ -508,10 +508,15 @@ void TSQLForm::SizeBtnClick()
     }
 }
 
+void TSQLForm::FormActivate()
+{
+    m_context->SetExportDataSet(m_query->active() ? m_query : nullptr);
+}
+
 bool TSQLForm::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::FocusIn)
-        m_context->SetExportDataSet(m_query->active() ? m_query : nullptr);
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
     return QWidget::event(e);
 }
 

@@ -55,6 +55,8 @@ public:
     void DeleteFile();
     void SizeBtnClick();
     void refreshFiles();
+    // The window became the active child: its result set is the one the transfers act on.
+    void FormActivate();
 
     // Opens a worksheet in the main frame: set by the main window so that "Open in New Window"
     // does not need to know the frame.

@@ -291,3 +291,24 @@ TEST_F(MainForm, TheTorvaneCommandOpensABrowserWhoseEditOpensAWorksheet)
     EXPECT_EQ(sheet->RichEdit()->text(), QString());
     qunsetenv("TORVANE_SQL_FOLDER");
 }
+
+TEST_F(MainForm, TheActiveWorksheetDecidesTheExportDataSet)
+{
+    qputenv("TORVANE_SQL_FOLDER", dir.filePath(QStringLiteral("SQL")).toLocal8Bit());
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    form->show();
+    db.addQuery(QStringLiteral("select 1 from dual"), QStringList{"1"}, {{1}});
+    TSQLForm *withRows = form->openWorksheet();
+    withRows->RichEdit()->setText(QStringLiteral("select 1 from dual"));
+    withRows->action(QStringLiteral("Execute"))->trigger();
+    ASSERT_EQ(ctx->exportDataSet(), withRows->Query());
+    TSQLForm *empty = form->openWorksheet();
+    form->mdiArea()->setActiveSubWindow(form->mdiArea()->subWindowList().last());
+    QApplication::processEvents();
+    EXPECT_EQ(ctx->exportDataSet(), nullptr) << "the active worksheet has no result set";
+    form->mdiArea()->setActiveSubWindow(form->mdiArea()->subWindowList().first());
+    QApplication::processEvents();
+    EXPECT_EQ(ctx->exportDataSet(), withRows->Query());
+    Q_UNUSED(empty)
+    qunsetenv("TORVANE_SQL_FOLDER");
+}
