@@ -76,7 +76,14 @@ TMainForm::TMainForm(TAppContext *context, QWidget *parent)
         afterLogOn();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // The MDI area announces its last activation changes while it is being destroyed, after
+    // this window is no longer whole.
+    disconnect(m_mdi, nullptr, this, nullptr);
+    // Child windows still tell the context what they close (their result sets) as they go.
+    disconnect(m_context, nullptr, this, nullptr);
+}
 
 QAction *TMainForm::addCommand(QMenu *menu, const QString &name, const QString &caption,
                                int helpContext, std::function<void()> handler,

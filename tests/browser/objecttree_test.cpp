@@ -144,7 +144,8 @@ TEST_F(ObjectTree, ConstraintsAreReadWithBindsAndForeignKeysNameTheirTable)
     TBrowserNode *fks = open({"Tables", "EMP", "Foreign keys"});
     ASSERT_EQ(db.calls().size(), 2);
     QStringList binds;
-    for (const DbBind &b : db.calls().last().binds)
+    const auto calls = db.calls();
+    for (const DbBind &b : calls.last().binds)
         binds << b.name.toLower() + u'=' + b.value.toString();
     binds.sort();
     EXPECT_EQ(binds, (QStringList{"constraint_type=R", "owner=SCOTT", "table_name=EMP"}));
