@@ -218,11 +218,18 @@ BEGIN
   IF nsp IS NULL THEN
     RAISE EXCEPTION 'schema % does not exist', schema USING ERRCODE = '3F000';
   END IF;
-  FOR t IN SELECT c.oid FROM pg_class c
+  FOR t IN SELECT n.nspname, c.relname FROM pg_class c
+             JOIN pg_namespace n ON n.oid = c.relnamespace
             WHERE c.relnamespace = nsp AND c.relkind IN ('r', 'm', 'p')
               AND pg_has_role(current_user, c.relowner, 'USAGE')
             ORDER BY c.relname LOOP
-    EXECUTE format('ANALYZE %s', t.oid::regclass);
+    -- By name, and a table dropped by another session meanwhile is passed over: its oid would
+    -- no longer print as a name.
+    BEGIN
+      EXECUTE format('ANALYZE %I.%I', t.nspname, t.relname);
+    EXCEPTION WHEN undefined_table THEN
+      NULL;
+    END;
   END LOOP;
 END $$;
 
