@@ -24,3 +24,6 @@ BEGIN
     EXIT WHEN dropped = 0;
   END LOOP;
 END $$;
+
+-- Functions that earlier versions of the views read and that nothing reads any more.
+DROP FUNCTION IF EXISTS sys.oracle_column_type(oid, int, oid, int2);

@@ -124,26 +124,31 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_
 
 -- Literal defaults lose PostgreSQL's cast to the column's own type: 'CLERK'::character varying
 -- reads 'CLERK', as Oracle keeps the text written.
+-- PL/pgSQL: an SQL function that names its argument three times is not inlined, and calling
+-- it costs an executor start per column.
 CREATE OR REPLACE FUNCTION sys.default_text(expr text) RETURNS text
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE
   AS $$
-    SELECT CASE WHEN expr ~ '^(''([^'']|'''')*''|\(?-?[0-9.]+\)?)::[a-z0-9 _."]+(\([0-9, ]+\))?$'
-                THEN regexp_replace(regexp_replace(expr, '::[a-z0-9 _."]+(\([0-9, ]+\))?$', ''),
-                                    '^\((-?[0-9.]+)\)$', '\1')
-                ELSE expr END
-  $$;
+BEGIN
+  IF expr ~ '^(''([^'']|'''')*''|\(?-?[0-9.]+\)?)::[a-z0-9 _."]+(\([0-9, ]+\))?$' THEN
+    RETURN regexp_replace(regexp_replace(expr, '::[a-z0-9 _."]+(\([0-9, ]+\))?$', ''),
+                          '^\((-?[0-9.]+)\)$', '\1');
+  END IF;
+  RETURN expr;
+END
+$$;
 
 -- Defaults, statistics and the type's owner are looked up per row and only when a query reads
 -- them, which keeps the plan of the usual query (one table's columns) small.
 CREATE OR REPLACE VIEW sys.all_tab_columns AS
 SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_name,
        sys.oracle_name(a.attname) AS column_name,
-       (t.info).data_type, NULL::text AS data_type_mod,
+       t.data_type, NULL::text AS data_type_mod,
        -- Types shown by their own names (enums, composites, ranges) name their schema.
        (SELECT sys.oracle_name(tn.nspname) FROM pg_type ty JOIN pg_namespace tn ON tn.oid = ty.typnamespace
          WHERE ty.oid = a.atttypid AND ty.typtype IN ('e', 'c', 'r', 'm')
            AND tn.nspname NOT IN ('pg_catalog', 'oracle')) AS data_type_owner,
-       (t.info).data_length, (t.info).data_precision, (t.info).data_scale,
+       t.data_length, t.data_precision, t.data_scale,
        CASE WHEN a.attnotnull THEN 'N' ELSE 'Y' END AS nullable,
        a.attnum::numeric AS column_id,
        length(df.text)::numeric AS default_length, df.text AS data_default,
@@ -173,11 +178,11 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_
        (SELECT greatest(c.reltuples, 0)::numeric FROM pg_statistic st
          WHERE st.starelid = a.attrelid AND st.staattnum = a.attnum AND NOT st.stainherit)
          AS sample_size,
-       CASE WHEN (t.info).data_type IN ('VARCHAR2', 'CHAR', 'CLOB', 'LONG') THEN 'CHAR_CS'
-            WHEN (t.info).data_type IN ('NVARCHAR2', 'NCHAR', 'NCLOB') THEN 'NCHAR_CS' END
+       CASE WHEN t.data_type IN ('VARCHAR2', 'CHAR', 'CLOB', 'LONG') THEN 'CHAR_CS'
+            WHEN t.data_type IN ('NVARCHAR2', 'NCHAR', 'NCLOB') THEN 'NCHAR_CS' END
          AS character_set_name,
-       CASE WHEN (t.info).data_type IN ('VARCHAR2', 'CHAR', 'NVARCHAR2', 'NCHAR')
-            THEN (t.info).data_length END AS char_col_decl_length,
+       CASE WHEN t.data_type IN ('VARCHAR2', 'CHAR', 'NVARCHAR2', 'NCHAR')
+            THEN t.data_length END AS char_col_decl_length,
        'NO'::text AS global_stats, 'NO'::text AS user_stats,
        (SELECT st.stawidth::numeric FROM pg_statistic st
          WHERE st.starelid = a.attrelid AND st.staattnum = a.attnum AND NOT st.stainherit)
@@ -185,10 +190,14 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_
   FROM pg_attribute a
   JOIN pg_class c ON c.oid = a.attrelid
   JOIN pg_namespace n ON n.oid = c.relnamespace
-  CROSS JOIN LATERAL (SELECT sys.oracle_column_type(a.atttypid, a.atttypmod, a.attrelid, a.attnum)
-                        AS info) t
+  LEFT JOIN LATERAL sys.oracle_column_types(a.atttypid, a.atttypmod, a.attrelid, a.attnum) t ON true
+  -- A default cannot name a column, so it is printed without its table: with the table,
+  -- PostgreSQL reads every column's name for each default, which is quadratic in wide tables.
+  -- Generated columns do name columns.
   CROSS JOIN LATERAL (SELECT sys.default_text(
-                        (SELECT pg_get_expr(d.adbin, d.adrelid) FROM pg_attrdef d
+                        (SELECT pg_get_expr(d.adbin, CASE WHEN a.attgenerated = '' THEN 0
+                                                          ELSE d.adrelid END)
+                           FROM pg_attrdef d
                           WHERE d.adrelid = a.attrelid AND d.adnum = a.attnum)) AS text) df
  WHERE a.attnum > 0 AND NOT a.attisdropped
    AND c.relkind IN ('r', 'p', 'v', 'm', 'f')
@@ -272,7 +281,7 @@ SELECT k.owner, k.constraint_name, k.table_name,
 -- methods go by their own names. An index that is not valid (a failed concurrent build) is
 -- UNUSABLE.
 CREATE OR REPLACE VIEW sys.torvane_indexes AS
-SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(ic.relname) AS index_name,
+SELECT sys.oracle_name(tn.nspname) AS owner, sys.oracle_name(ic.relname) AS index_name,
        CASE WHEN am.amname = 'btree' AND x.indexprs IS NOT NULL THEN 'FUNCTION-BASED NORMAL'
             WHEN am.amname = 'btree' THEN 'NORMAL'
             ELSE upper(am.amname) END AS index_type,
@@ -312,13 +321,16 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(ic.relname) AS index
        NULL::text AS ityp_owner, NULL::text AS ityp_name, NULL::text AS parameters,
        'NO'::text AS global_stats, NULL::text AS domidx_status, NULL::text AS domidx_opstatus,
        CASE WHEN x.indexprs IS NOT NULL THEN 'ENABLED' END AS funcidx_status,
-       c.oid AS rel_oid, c.relkind AS relkind, c.relowner AS rel_owner, ic.oid AS index_oid, x.indkey AS indkey
+       c.oid AS rel_oid, c.relkind AS relkind, c.relowner AS rel_owner, ic.oid AS index_oid,
+       x.indkey AS indkey, x.indoption AS indoption, x.indnkeyatts AS indnkeyatts
+  -- As few joins as the rows need: every look-up of one index plans this view again, and
+  -- PostgreSQL's planning time grows fast with the number of joined relations. An index
+  -- lives in its table's schema; the access method is a scalar look-up.
   FROM pg_index x
   JOIN pg_class ic ON ic.oid = x.indexrelid
-  JOIN pg_namespace n ON n.oid = ic.relnamespace
   JOIN pg_class c ON c.oid = x.indrelid
   JOIN pg_namespace tn ON tn.oid = c.relnamespace
-  JOIN pg_am am ON am.oid = ic.relam
+  CROSS JOIN LATERAL (SELECT (SELECT m.amname FROM pg_am m WHERE m.oid = ic.relam) AS amname) am
  WHERE NOT c.relispartition
    AND sys.is_user_schema(tn.nspname);
 
@@ -329,19 +341,20 @@ SELECT i.owner AS index_owner, i.index_name, i.table_owner, i.table_name,
        CASE WHEN k.attnum <> 0 THEN sys.oracle_name(a.attname)
             ELSE pg_get_indexdef(i.index_oid, k.pos::int, true) END AS column_name,
        k.pos::numeric AS column_position,
-       coalesce((t.info).data_length, 22) AS column_length,
-       CASE WHEN (t.info).data_type IN ('VARCHAR2', 'CHAR', 'NVARCHAR2') THEN (t.info).data_length
-            ELSE 0 END AS char_length,
-       CASE WHEN coalesce(x.indoption[k.pos - 1], 0) & 1 = 1 THEN 'DESC' ELSE 'ASC' END
+       -- Scalar look-ups, planned only when a query reads them.
+       coalesce((SELECT t.data_length
+                   FROM sys.oracle_column_types(a.atttypid, a.atttypmod, a.attrelid, a.attnum) t),
+                22) AS column_length,
+       coalesce((SELECT CASE WHEN t.data_type IN ('VARCHAR2', 'CHAR', 'NVARCHAR2')
+                             THEN t.data_length ELSE 0 END
+                   FROM sys.oracle_column_types(a.atttypid, a.atttypmod, a.attrelid, a.attnum) t),
+                0) AS char_length,
+       CASE WHEN coalesce(i.indoption[k.pos - 1], 0) & 1 = 1 THEN 'DESC' ELSE 'ASC' END
          AS descend
   FROM sys.torvane_indexes i
-  JOIN pg_index x ON x.indexrelid = i.index_oid
-  CROSS JOIN LATERAL unnest(x.indkey::int2[]) WITH ORDINALITY AS k(attnum, pos)
+  CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, pos)
   LEFT JOIN pg_attribute a ON a.attrelid = i.rel_oid AND a.attnum = k.attnum
-  CROSS JOIN LATERAL (SELECT CASE WHEN a.attnum IS NOT NULL THEN
-                        sys.oracle_column_type(a.atttypid, a.atttypmod, a.attrelid, a.attnum) END
-                        AS info) t
- WHERE k.pos <= x.indnkeyatts
+ WHERE k.pos <= i.indnkeyatts
    AND sys.can_see_relation(i.rel_oid, i.relkind, i.rel_owner)
  ORDER BY i.owner, i.index_name, k.pos;
 

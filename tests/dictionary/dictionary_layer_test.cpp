@@ -57,6 +57,9 @@ $$;
 create table dup (k numeric);
 create unique index dup_k on dup (k);
 create table gone (g bytea);
+create table defaults (a numeric default 5, b numeric generated always as (a * 2) stored,
+                       c varchar2(10) default 'CLERK', d varchar2(20));
+create index defaults_ix on defaults (c, lower(c) desc, a);
 reset role;
 insert into sys.torvane_declared_types
   values ('faults.typed'::regclass, 3, 'RAW(16)'), ('faults.typed'::regclass, 4, 'LONG'),
@@ -216,6 +219,23 @@ TEST_F(DictionaryFaults, TypesMapAsOracleDescribesTheEquivalentColumn)
                                   "C|CHAR|3|||",
                                   "U|UUID|16|||",
                               }));
+}
+
+// Defaults are printed without their table except where they name a column (a generated
+// column); index columns carry their column's length, an expression its text.
+TEST_F(DictionaryFaults, DefaultsAndIndexColumnsReadAsDeclared)
+{
+    EXPECT_EQ(q("SCOTT", QStringLiteral("select column_name, data_default from all_tab_columns "
+                                        "where owner = 'FAULTS' and table_name = 'DEFAULTS' "
+                                        "order by column_id"))
+                  .joinedRows(),
+              (QStringList{"A|5", "B|(a * (2)::numeric)", "C|'CLERK'", "D|"}));
+    EXPECT_EQ(q("SCOTT", QStringLiteral("select column_name, column_position, column_length, "
+                                        "char_length, descend from all_ind_columns "
+                                        "where index_owner = 'FAULTS' and index_name = 'DEFAULTS_IX' "
+                                        "order by column_position"))
+                  .joinedRows(),
+              (QStringList{"C|1|10|10|ASC", "lower(c::text)|2|22|0|DESC", "A|3|22|0|ASC"}));
 }
 
 TEST_F(DictionaryFaults, StatusComesFromRealSignals)
