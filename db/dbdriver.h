@@ -3,9 +3,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The driver interface beneath TOracleSession, TOracleQuery and TOracleDataSet. A driver speaks
 // to one kind of server; the classes above it know nothing of the server's client library.
@@ -81,6 +84,20 @@ struct DbExecResult
     int warningFlags = 0; // non-zero when the statement succeeded with a warning
 };
 
+// One statement of a batch that ran.
+struct DbBatchResult
+{
+    qint64 rowsProcessed = 0;
+    int warningFlags = 0;
+    QStringList serverOutput; // DBMS_OUTPUT lines collected with it, when the driver collects
+};
+
+struct DbBatchOutcome
+{
+    std::vector<DbBatchResult> results; // the statements that ran, in order
+    std::exception_ptr error;           // the failure of the statement after them, if one failed
+};
+
 // A connection to one database. Every call raises EOracleError on failure; a lost connection
 // makes connected() false.
 class DbConnection
@@ -93,6 +110,10 @@ public:
     // Runs one statement. firstFetch is the number of rows the caller will read first; a driver
     // may use it to size its first round trip.
     virtual DbExecResult execute(const QString &sql, const QList<DbBind> &binds, int firstFetch) = 0;
+    // Runs statements without binds one after another, each as execute() would, and stops at the
+    // first that fails; rows a statement returns are not read. A driver may send several
+    // statements in one round trip: a script of many small statements then waits less.
+    virtual DbBatchOutcome executeBatch(const QStringList &sqls);
     virtual void commit() = 0;
     virtual void rollback() = 0;
     // Names of the databases this client knows (service names, aliases).
@@ -145,6 +166,11 @@ public:
     // Locks the row without waiting for another session's lock and returns its values of columns.
     virtual DbStoredRow lockRow(const DbTableName &table, const QString &rowId,
                                 const QStringList &columns);
+
+protected:
+    // Runs one statement of a batch on its own and adds its result to out, or its failure;
+    // false when it failed.
+    bool runInBatch(const QString &sql, DbBatchOutcome &out);
 };
 
 // Runs one statement and returns its first row as raw texts (null QByteArray for NULL).

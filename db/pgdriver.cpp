@@ -224,6 +224,7 @@ public:
     void logoff() override;
     bool connected() const override { return m_link->conn != nullptr; }
     DbExecResult execute(const QString &sql, const QList<DbBind> &binds, int firstFetch) override;
+    DbBatchOutcome executeBatch(const QStringList &sqls) override;
     // One statement as the translator gave it; ddl makes it run as DDL whatever its first word.
     DbExecResult executeOne(const QString &sql, const QList<DbBind> &binds, int firstFetch,
                             bool ddl);
@@ -285,7 +286,17 @@ public:
         return readResults(cmds.size());
     }
     // The commands as one simple query (no parameters); results as pipeline() gives them.
-    std::vector<PgResult> simpleBatch(const std::vector<PgCommand> &cmds);
+    // warnings, when given, receives the number of server warnings before each result.
+    std::vector<PgResult> simpleBatch(const std::vector<PgCommand> &cmds,
+                                      std::vector<int> *warnings = nullptr);
+    // The Oracle statement as PostgreSQL statements.
+    QList<PgTranslated> translate(const QString &oracleSql);
+    // The text of a statement that may share a round trip with others: one plain statement
+    // inside the transaction, without binds. Empty for any other.
+    QByteArray batchableText(const QString &oracleSql);
+    // Runs statements that batchableText() gave in one round trip, each in its savepoint; false
+    // when one failed (its error is in out).
+    bool runBatch(const std::vector<QByteArray> &statements, DbBatchOutcome &out);
     // True when sql holds one statement; a trailing ";" is removed from it.
     static bool isSingleStatement(QString &sql);
     // The two halves of pipeline(), for a fetch sent ahead.
@@ -569,7 +580,8 @@ void PgConnection::collectOutput()
         collectOutput();
 }
 
-std::vector<PgResult> PgConnection::simpleBatch(const std::vector<PgCommand> &cmds)
+std::vector<PgResult> PgConnection::simpleBatch(const std::vector<PgCommand> &cmds,
+                                               std::vector<int> *warnings)
 {
     QByteArray text;
     for (const PgCommand &c : cmds) {
@@ -584,12 +596,18 @@ std::vector<PgResult> PgConnection::simpleBatch(const std::vector<PgCommand> &cm
         raiseConnection();
     // One result a command, in order, until the first error; the rest were not run.
     std::vector<PgResult> results(cmds.size());
+    if (warnings)
+        warnings->assign(cmds.size(), 0);
     size_t i = 0;
+    // A command's warnings reach the notice receiver before its own result.
     while (PGresult *r = PQgetResult(c)) {
-        if (i < results.size())
+        if (i < results.size()) {
+            if (warnings)
+                (*warnings)[i] = std::exchange(m_link->warnings, 0);
             results[i++].reset(r);
-        else
+        } else {
             PQclear(r);
+        }
     }
     if (PQstatus(c) == CONNECTION_BAD)
         raiseConnection();
@@ -622,10 +640,8 @@ void PgConnection::undoStatement()
         simple(kRollbackTo);
 }
 
-DbExecResult PgConnection::execute(const QString &oracleSql, const QList<DbBind> &binds,
-                                   int firstFetch)
+QList<PgTranslated> PgConnection::translate(const QString &oracleSql)
 {
-    checkConnected();
     // Oracle's statement forms become PostgreSQL's; a form may take several statements, and the
     // last one's result is the statement's. A password is sent only as its SCRAM verifier.
     PgTranslationContext ctx;
@@ -640,10 +656,136 @@ DbExecResult PgConnection::execute(const QString &oracleSql, const QList<DbBind>
         PQfreemem(v);
         return out;
     };
-    const QList<PgTranslated> parts = translateOracleStatement(oracleSql, ctx);
+    return translateOracleStatement(oracleSql, ctx);
+}
+
+DbExecResult PgConnection::execute(const QString &oracleSql, const QList<DbBind> &binds,
+                                   int firstFetch)
+{
+    checkConnected();
+    const QList<PgTranslated> parts = translate(oracleSql);
     for (qsizetype i = 0; i + 1 < parts.size(); ++i)
         executeOne(parts[i].sql, binds, firstFetch, parts[i].ddl);
     return executeOne(parts.last().sql, binds, firstFetch, parts.last().ddl);
+}
+
+DbBatchOutcome PgConnection::executeBatch(const QStringList &sqls)
+{
+    // Statements that may share a round trip gather until one that may not, or until a batch
+    // is big enough that waiting for more gains nothing.
+    constexpr size_t maxStatements = 200;
+    constexpr qsizetype maxBytes = 256 * 1024;
+    DbBatchOutcome out;
+    std::vector<QByteArray> batch;
+    qsizetype bytes = 0;
+    const auto flush = [&] {
+        const bool ok = batch.empty() || runBatch(batch, out);
+        batch.clear();
+        bytes = 0;
+        return ok;
+    };
+    for (const QString &sql : sqls) {
+        QByteArray text;
+        try {
+            text = batchableText(sql);
+        } catch (...) {
+            // It fails again, with its own message, when run on its own.
+        }
+        if (!text.isEmpty()) {
+            bytes += text.size();
+            batch.push_back(std::move(text));
+            if (batch.size() < maxStatements && bytes < maxBytes)
+                continue;
+            if (!flush())
+                return out;
+            continue;
+        }
+        if (!flush() || !runInBatch(sql, out))
+            return out;
+    }
+    flush();
+    return out;
+}
+
+QByteArray PgConnection::batchableText(const QString &oracleSql)
+{
+    checkConnected();
+    const QList<PgTranslated> parts = translate(oracleSql);
+    if (parts.size() != 1 || parts.first().ddl)
+        return {};
+    PgStatement st = preparePgStatement(parts.first().sql, {});
+    if (st.kind != PgStatementKind::Dml || !st.params.isEmpty() || !isSingleStatement(st.sql))
+        return {};
+    return st.sql.toUtf8();
+}
+
+bool PgConnection::runBatch(const std::vector<QByteArray> &statements, DbBatchOutcome &out)
+{
+    checkConnected();
+    std::vector<PgCommand> cmds;
+    if (PQtransactionStatus(m_link->conn) == PQTRANS_IDLE)
+        cmds.push_back({"BEGIN", {}, {}});
+    const size_t first = cmds.size();
+    const size_t per = m_collectOutput ? 4 : 3;
+    for (const QByteArray &sql : statements) {
+        cmds.push_back({kSavepoint, {}, {}});
+        cmds.push_back({sql, {}, {}});
+        if (m_collectOutput)
+            cmds.push_back({kGetLines, {}, {}});
+        cmds.push_back({kRelease, {}, {}});
+    }
+    m_link->warnings = 0;
+    std::vector<int> warnings;
+    std::vector<PgResult> res = simpleBatch(cmds, &warnings);
+    // The server ran the commands in order up to the first error and skipped the rest.
+    const auto ok = [&](size_t i) {
+        return res[i] && PQresultStatus(res[i].get()) != PGRES_FATAL_ERROR;
+    };
+    for (size_t i = 0; i < first; ++i) {
+        if (!ok(i)) {
+            try {
+                raise(res[i].get());
+            } catch (...) {
+                out.error = std::current_exception();
+            }
+            return false;
+        }
+    }
+    for (size_t k = 0; k < statements.size(); ++k) {
+        const size_t base = first + k * per;
+        size_t bad = base;
+        while (bad < base + per && ok(bad))
+            ++bad;
+        if (bad < base + per) {
+            PgResult error = std::move(res[bad]);
+            try {
+                if (!error || PQstatus(m_link->conn) == CONNECTION_BAD)
+                    raiseConnection();
+                try {
+                    undoStatement();
+                    // Lines printed before the failure survive its undoing, as on Oracle.
+                    collectOutput();
+                } catch (const EOracleError &) {
+                    // The statement's own error is the one to report.
+                }
+                raise(error.get());
+            } catch (...) {
+                out.error = std::current_exception();
+            }
+            return false;
+        }
+        DbBatchResult r;
+        r.rowsProcessed = QByteArray(PQcmdTuples(res[base + 1].get())).toLongLong();
+        for (size_t i = base; i < base + per; ++i)
+            r.warningFlags += warnings[i];
+        // A statement that filled a whole get_lines leaves the rest to the next one's, which
+        // keeps the lines in order.
+        if (m_collectOutput && appendOutput(res[base + 2].get()) && k + 1 == statements.size())
+            collectOutput();
+        r.serverOutput = takeServerOutput();
+        out.results.push_back(std::move(r));
+    }
+    return true;
 }
 
 DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBind> &binds,

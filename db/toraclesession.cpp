@@ -141,6 +141,15 @@ QStringList TOracleSession::takeServerOutput()
     return m_conn ? m_conn->takeServerOutput() : QStringList();
 }
 
+DbBatchOutcome TOracleSession::executeBatch(const QStringList &statements)
+{
+    QStringList texts;
+    texts.reserve(statements.size());
+    for (const QString &s : statements)
+        texts << textForServer(s);
+    return connection().executeBatch(texts);
+}
+
 void TOracleSession::setClientInfo(const QString &info)
 {
     connection().setClientInfo(info);

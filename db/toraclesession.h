@@ -48,6 +48,9 @@ public:
     // cannot (then read them with dbmsOutputGetLine).
     bool setCollectServerOutput(bool on);
     QStringList takeServerOutput();
+    // Runs statements without binds in order until the first that fails; see
+    // DbConnection::executeBatch.
+    DbBatchOutcome executeBatch(const QStringList &statements);
 
     QStringList databaseAliases() const;
 

@@ -113,7 +113,7 @@ bool TScriptRunner::ExecuteScript(const QStringList &editorLines, QStringList *a
     }
     // One pass over the script, not one per statement: a long script stays linear.
     const QList<QStringList> statements = SplitStatements(script);
-    for (int k = 1; k <= statements.size(); ++k) {
+    for (int k = 1; k <= statements.size();) {
         const QStringList &statement = statements[k - 1];
         if (statement.isEmpty())
             throw std::runtime_error(
@@ -121,10 +121,71 @@ bool TScriptRunner::ExecuteScript(const QStringList &editorLines, QStringList *a
                                "row, or a separator on the first line")
                     .arg(k)
                     .toStdString());
+        // A run of plain statements goes together: the server's round trips, not its work,
+        // are most of the time of a long script of small statements.
+        int end = k;
+        while (end <= statements.size() && canShareRoundTrip(statements[end - 1]))
+            ++end;
+        if (end - k >= 2) {
+            if (!executeTogether(statements.mid(k - 1, end - k)))
+                return false;
+            k = end;
+            continue;
+        }
         if (!ExecuteStatement(statement))
             return false;
+        ++k;
     }
     return true;
+}
+
+bool TScriptRunner::canShareRoundTrip(const QStringList &statement) const
+{
+    return !statement.isEmpty() && !statement.first().toUpper().contains(QLatin1String("SELECT")) &&
+           FindCreatedObjectName(statement).isEmpty() && (!m_collectOutput || m_driverCollects);
+}
+
+bool TScriptRunner::executeTogether(const QList<QStringList> &statements)
+{
+    QStringList texts;
+    texts.reserve(statements.size());
+    for (const QStringList &statement : statements)
+        texts << statement.join(u'\n');
+    QElapsedTimer timer;
+    timer.start();
+    DbBatchOutcome outcome;
+    try {
+        outcome = m_context->OracleSession1()->executeBatch(texts);
+    } catch (const EOracleError &) {
+        outcome.error = std::current_exception();
+    }
+    // Statements that went together are each shown an equal share of the time they took.
+    const QString elapsed =
+        QLocale().toString(timer.nsecsElapsed() / 1e6 / statements.size(), 'f', 2);
+    for (const DbBatchResult &r : outcome.results) {
+        m_output->clearMessages();
+        m_output->commandExecuted();
+        if (r.rowsProcessed != 0)
+            m_output->addMessage(QStringLiteral(" Rows processed: ") +
+                                 QString::number(r.rowsProcessed));
+        if (r.warningFlags == 0)
+            m_output->addMessage(QStringLiteral("Statement executed succesfully"));
+        if (m_collectOutput && !r.serverOutput.isEmpty())
+            m_output->serverOutput(r.serverOutput);
+        m_output->scrollMessagesToTop();
+        m_output->setElapsed(elapsed);
+    }
+    if (!outcome.error)
+        return true;
+    m_output->clearMessages();
+    try {
+        std::rethrow_exception(outcome.error);
+    } catch (const EOracleError &e) {
+        m_output->addMessage(e.message());
+    }
+    readServerOutput();
+    m_output->scrollMessagesToTop();
+    return false;
 }
 
 bool TScriptRunner::ExecuteStatement(const QStringList &statement)

@@ -49,6 +49,12 @@ public:
     void setCollectServerOutput(bool on);
 
 private:
+    // True when the statement may go to the server together with its neighbours: it reads no
+    // rows and creates no stored code whose errors are looked up after it.
+    bool canShareRoundTrip(const QStringList &statement) const;
+    // Runs statements that may share round trips and reports each as ExecuteStatement does;
+    // false when one failed.
+    bool executeTogether(const QList<QStringList> &statements);
     void lookUpCompileError(const QStringList &statement);
     void readServerOutput();
 

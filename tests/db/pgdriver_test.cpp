@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <exception>
+
 namespace {
 
 class PgDriver : public ::testing::Test
@@ -272,4 +274,52 @@ TEST_F(PgDriver, AnErrorHalfWayThroughAResultKeepsTheTransaction)
     EXPECT_EQ(value(QStringLiteral("select count(*) from scott.mid_probe")), QStringLiteral("1"));
     s->rollback();
     run(QStringLiteral("drop table scott.mid_probe"));
+}
+
+// Statements sent together behave as they do one by one: each undoes only itself, the first
+// failure stops the rest, and each keeps its own row count, warning and server output.
+TEST_F(PgDriver, AStatementBatchRunsInOrderAndStopsAtItsFirstFailure)
+{
+    run(QStringLiteral("create table scott.batch_probe (a int primary key)"));
+    s->dbmsOutputEnable(100000);
+    ASSERT_TRUE(s->setCollectServerOutput(true));
+    const DbBatchOutcome ok = s->executeBatch({
+        QStringLiteral("insert into scott.batch_probe values (1)"),
+        QStringLiteral("insert into scott.batch_probe select g from generate_series(2, 4) g"),
+        QStringLiteral("begin\r\n  dbms_output.put_line('two');\r\nend;"),
+        QStringLiteral("select count(*) from scott.batch_probe"), // reads rows: goes alone
+        QStringLiteral("do $$begin raise warning 'careful'; end$$"),
+        QStringLiteral("update scott.batch_probe set a = a + 10 where a > 2"),
+    });
+    EXPECT_FALSE(ok.error);
+    ASSERT_EQ(ok.results.size(), 6u);
+    QList<qint64> rows;
+    QList<int> warnings;
+    for (const DbBatchResult &r : ok.results) {
+        rows << r.rowsProcessed;
+        warnings << r.warningFlags;
+    }
+    EXPECT_EQ(rows, (QList<qint64>{1, 3, 0, 0, 0, 2})); // a query counts rows as they are read
+    EXPECT_EQ(warnings, (QList<int>{0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(ok.results[2].serverOutput, QStringList{QStringLiteral("two")});
+    EXPECT_TRUE(ok.results[3].serverOutput.isEmpty());
+
+    const DbBatchOutcome failed = s->executeBatch({
+        QStringLiteral("insert into scott.batch_probe values (5)"),
+        QStringLiteral("insert into scott.batch_probe values (1)"),
+        QStringLiteral("insert into scott.batch_probe values (6)"),
+    });
+    EXPECT_EQ(failed.results.size(), 1u);
+    ASSERT_TRUE(failed.error);
+    try {
+        std::rethrow_exception(failed.error);
+    } catch (const EOracleError &e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("23505")) << e.what();
+    }
+    EXPECT_EQ(value(QStringLiteral("select string_agg(a::text, ',' order by a) from scott.batch_probe")),
+              QStringLiteral("1,2,5,13,14"));
+    EXPECT_EQ(committed(QStringLiteral("select count(*) from scott.batch_probe")), QStringLiteral("0"));
+    s->rollback();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from scott.batch_probe")), QStringLiteral("0"));
+    run(QStringLiteral("drop table scott.batch_probe"));
 }

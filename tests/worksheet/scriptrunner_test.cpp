@@ -147,6 +147,27 @@ TEST_F(Runner, AFailingStatementStopsTheRun)
     EXPECT_TRUE(out.events.isEmpty());
 }
 
+// Plain statements in a row go to the server together, yet each is reported as it ran and the
+// first failure still stops the script.
+TEST_F(Runner, StatementsSentTogetherAreReportedOneByOne)
+{
+    db.addCommand(QStringLiteral("update a set x = 1"), 2);
+    db.addError(QStringLiteral("update b set x = 1"), QStringLiteral("ERROR:  relation \"b\" does not exist"));
+    EXPECT_FALSE(runner.ExecuteScript(
+        lines("update a set x = 1\n/\nupdate b set x = 1\n/\nupdate c set x = 1\n/")));
+    EXPECT_EQ(sent(), (QStringList{"update a set x = 1", "update b set x = 1"}));
+    EXPECT_EQ(out.events, QStringList{"grid collapsed"});
+    EXPECT_EQ(out.messages, QStringList{"ERROR:  relation \"b\" does not exist"});
+    EXPECT_NE(out.elapsed, QStringLiteral("unchanged"));
+
+    db.clearCalls();
+    out.events.clear();
+    db.addCommand(QStringLiteral("update c set x = 1"), 0);
+    EXPECT_TRUE(runner.ExecuteScript(lines("update a set x = 1\n/\nupdate c set x = 1\n/")));
+    EXPECT_EQ(out.events, (QStringList{"grid collapsed", "grid collapsed"}));
+    EXPECT_EQ(out.messages, QStringList{"Statement executed succesfully"}) << "the last one's";
+}
+
 TEST_F(Runner, CompileErrorsAreLookedUpByTheNameAsWritten)
 {
     const QString lookup = QStringLiteral(
