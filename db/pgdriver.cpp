@@ -280,15 +280,17 @@ public:
 
     // Runs commands in one round trip; returns each command's result (null when the pipeline
     // skipped it after an earlier error). Raises when the connection is lost.
-    std::vector<PgResult> pipeline(const std::vector<PgCommand> &cmds)
+    // Every command is parsed on its own (extended protocol): a statement the server cannot
+    // parse fails alone, after the savepoint before it, and the transaction survives. (A
+    // simple query of several commands is parsed as a whole first, and its syntax error would
+    // abort the transaction before any savepoint.) warnings, when given, receives the number
+    // of server warnings each command raised.
+    std::vector<PgResult> pipeline(const std::vector<PgCommand> &cmds,
+                                   std::vector<int> *warnings = nullptr)
     {
         sendCommands(cmds);
-        return readResults(cmds.size());
+        return readResults(cmds.size(), warnings);
     }
-    // The commands as one simple query (no parameters); results as pipeline() gives them.
-    // warnings, when given, receives the number of server warnings before each result.
-    std::vector<PgResult> simpleBatch(const std::vector<PgCommand> &cmds,
-                                      std::vector<int> *warnings = nullptr);
     // The Oracle statement as PostgreSQL statements.
     QList<PgTranslated> translate(const QString &oracleSql);
     // The text of a statement that may share a round trip with others: one plain statement
@@ -301,7 +303,7 @@ public:
     static bool isSingleStatement(QString &sql);
     // The two halves of pipeline(), for a fetch sent ahead.
     void sendCommands(const std::vector<PgCommand> &cmds);
-    std::vector<PgResult> readResults(size_t count);
+    std::vector<PgResult> readResults(size_t count, std::vector<int> *warnings = nullptr);
     // The cursor whose fetch is on its way; its answer is read before any other command.
     void setPending(PgCursor *cursor) { m_pending = cursor; }
     void settlePending()
@@ -511,13 +513,18 @@ void PgConnection::sendCommands(const std::vector<PgCommand> &cmds)
     }
 }
 
-std::vector<PgResult> PgConnection::readResults(size_t count)
+std::vector<PgResult> PgConnection::readResults(size_t count, std::vector<int> *warnings)
 {
     checkConnected();
     PGconn *c = m_link->conn;
     std::vector<PgResult> results(count);
+    if (warnings)
+        warnings->assign(count, 0);
     for (size_t i = 0; i < count; ++i) {
         PGresult *r = PQgetResult(c);
+        // A command's warnings reach the notice receiver before its own result.
+        if (warnings)
+            (*warnings)[i] = std::exchange(m_link->warnings, 0);
         if (!r) {
             // The connection broke while reading.
             if (PQstatus(c) == CONNECTION_BAD)
@@ -580,44 +587,10 @@ void PgConnection::collectOutput()
         collectOutput();
 }
 
-std::vector<PgResult> PgConnection::simpleBatch(const std::vector<PgCommand> &cmds,
-                                               std::vector<int> *warnings)
-{
-    QByteArray text;
-    for (const PgCommand &c : cmds) {
-        if (!text.isEmpty())
-            text += ";\n";
-        text += c.sql;
-    }
-    settlePending();
-    checkConnected();
-    PGconn *c = m_link->conn;
-    if (!PQsendQuery(c, text.constData()))
-        raiseConnection();
-    // One result a command, in order, until the first error; the rest were not run.
-    std::vector<PgResult> results(cmds.size());
-    if (warnings)
-        warnings->assign(cmds.size(), 0);
-    size_t i = 0;
-    // A command's warnings reach the notice receiver before its own result.
-    while (PGresult *r = PQgetResult(c)) {
-        if (i < results.size()) {
-            if (warnings)
-                (*warnings)[i] = std::exchange(m_link->warnings, 0);
-            results[i++].reset(r);
-        } else {
-            PQclear(r);
-        }
-    }
-    if (PQstatus(c) == CONNECTION_BAD)
-        raiseConnection();
-    return results;
-}
-
 bool PgConnection::isSingleStatement(QString &sql)
 {
-    // A trailing ";" is dropped; text after a ";" means several statements, which go the
-    // extended way, where the server refuses them as Oracle would.
+    // A trailing ";" is dropped; text after a ";" means several statements, which the server
+    // refuses in one command, as Oracle would.
     const QList<SqlToken> tokens = tokenizeSql(sql);
     int lastSemicolon = -1;
     for (int i = 0; i < tokens.size(); ++i) {
@@ -736,10 +709,11 @@ bool PgConnection::runBatch(const std::vector<QByteArray> &statements, DbBatchOu
     }
     m_link->warnings = 0;
     std::vector<int> warnings;
-    std::vector<PgResult> res = simpleBatch(cmds, &warnings);
+    std::vector<PgResult> res = pipeline(cmds, &warnings);
     // The server ran the commands in order up to the first error and skipped the rest.
     const auto ok = [&](size_t i) {
-        return res[i] && PQresultStatus(res[i].get()) != PGRES_FATAL_ERROR;
+        return res[i] && PQresultStatus(res[i].get()) != PGRES_FATAL_ERROR &&
+               PQresultStatus(res[i].get()) != PGRES_PIPELINE_ABORTED;
     };
     for (size_t i = 0; i < first; ++i) {
         if (!ok(i)) {
@@ -807,7 +781,7 @@ DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBi
         return out;
     }
 
-    const bool simpleOk = st.params.isEmpty() && isSingleStatement(st.sql);
+    isSingleStatement(st.sql);
     PgCommand cmd{st.sql.toUtf8(), {}, {}};
     for (const auto &p : st.params) {
         cmd.params.append(p.isNull() ? QByteArray() : p.toUtf8());
@@ -864,9 +838,7 @@ DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBi
             cmds.push_back({kGetLines, {}, {}});
         cmds.push_back({kRelease, {}, {}});
 
-        // A statement without binds goes as one simple query with its savepoint around it: the
-        // server parses the lot in one go, which a long script of small statements feels.
-        res = simpleOk ? simpleBatch(cmds) : pipeline(cmds);
+        res = pipeline(cmds);
         auto failed = std::find_if(res.begin(), res.end(), [](const PgResult &r) {
             return r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR;
         });

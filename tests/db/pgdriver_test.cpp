@@ -113,6 +113,8 @@ TEST_F(PgDriver, AFailingStatementUndoesOnlyItself)
         EXPECT_EQ(e.sqlState(), QStringLiteral("23505"));
     }
     EXPECT_THROW(run(QStringLiteral("select * from no_such_table")), EOracleError);
+    // A statement the server cannot even parse must not take the transaction with it.
+    EXPECT_THROW(run(QStringLiteral("insrt into scott.stmt_probe values (3)")), EOracleError);
     run(QStringLiteral("insert into scott.stmt_probe values (2)"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from scott.stmt_probe")), QStringLiteral("2"));
     s->rollback();
@@ -316,8 +318,14 @@ TEST_F(PgDriver, AStatementBatchRunsInOrderAndStopsAtItsFirstFailure)
     } catch (const EOracleError &e) {
         EXPECT_EQ(e.sqlState(), QStringLiteral("23505")) << e.what();
     }
+    const DbBatchOutcome unparsable = s->executeBatch({
+        QStringLiteral("insert into scott.batch_probe values (7)"),
+        QStringLiteral("insrt into scott.batch_probe values (8)"),
+    });
+    EXPECT_EQ(unparsable.results.size(), 1u);
+    EXPECT_TRUE(unparsable.error);
     EXPECT_EQ(value(QStringLiteral("select string_agg(a::text, ',' order by a) from scott.batch_probe")),
-              QStringLiteral("1,2,5,13,14"));
+              QStringLiteral("1,2,5,7,13,14"));
     EXPECT_EQ(committed(QStringLiteral("select count(*) from scott.batch_probe")), QStringLiteral("0"));
     s->rollback();
     EXPECT_EQ(value(QStringLiteral("select count(*) from scott.batch_probe")), QStringLiteral("0"));
