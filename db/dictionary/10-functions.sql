@@ -42,7 +42,7 @@ CREATE OR REPLACE FUNCTION sys.pct_free(reloptions text[], default_fillfactor in
 
 -- A PostgreSQL column type as Oracle's DATA_TYPE, DATA_LENGTH, DATA_PRECISION and DATA_SCALE.
 -- A domain is resolved to its base type (keeping the domain's own type modifier unless the
--- column has one), except orafce's DATE, which is Oracle's DATE. The type recorded in
+-- column has one); orafce's DATE, a domain over timestamp(0), thus reads DATE. The type recorded in
 -- sys.torvane_declared_types for the column wins, for the types PostgreSQL stores alike.
 -- A set-returning SQL function of one row, which PostgreSQL inlines into the view's plan: a
 -- scalar function returning the composite would run once for each of the four fields a query
@@ -63,7 +63,6 @@ CREATE OR REPLACE FUNCTION sys.oracle_column_types(typ oid, typmod int, rel oid,
   SELECT
     CASE
       WHEN x.decl IS NOT NULL THEN regexp_replace(x.decl, '\s*\(.*$', '')
-      WHEN x.oradate THEN 'DATE'
       WHEN bt.typname IN ('numeric', 'int2', 'int4', 'int8') THEN 'NUMBER'
       WHEN bt.typname IN ('float4', 'float8') THEN 'FLOAT'
       WHEN bt.typname IN ('varchar', 'varchar2') THEN 'VARCHAR2'
@@ -86,7 +85,7 @@ CREATE OR REPLACE FUNCTION sys.oracle_column_types(typ oid, typmod int, rel oid,
              WHEN x.decl ~ '^(NUMBER|FLOAT|INTEGER|BINARY_DOUBLE)' THEN 22
              ELSE coalesce(substring(x.decl FROM '\(\s*(\d+)')::numeric,
                            CASE WHEN bt.typlen > 0 THEN bt.typlen ELSE 0 END) END
-      WHEN x.oradate OR bt.typname = 'date' OR (bt.typname = 'timestamp' AND x.mod = 0) THEN 7
+      WHEN bt.typname = 'date' OR (bt.typname = 'timestamp' AND x.mod = 0) THEN 7
       WHEN bt.typname IN ('numeric', 'int2', 'int4', 'int8', 'float4', 'float8') THEN 22
       WHEN bt.typname IN ('varchar', 'varchar2') THEN CASE WHEN x.mod > 4 THEN x.mod - 4 ELSE 4000 END
       WHEN bt.typname = 'nvarchar2' THEN CASE WHEN x.mod > 4 THEN 2 * (x.mod - 4) ELSE 4000 END
@@ -123,13 +122,8 @@ CREATE OR REPLACE FUNCTION sys.oracle_column_types(typ oid, typmod int, rel oid,
   LEFT JOIN sys.torvane_declared_types d ON d.table_oid = rel AND d.attnum = att
   CROSS JOIN LATERAL (
     SELECT upper(btrim(d.oracle_type)) AS decl,
-           -- A regtype literal would be parsed again for every row.
-           (t.typtype = 'd' AND t.typname = 'date'
-            AND t.typnamespace = (SELECT oid FROM pg_namespace WHERE nspname = 'oracle'))
-             AS oradate,
            CASE WHEN t.typtype = 'd' AND typmod < 0 THEN t.typtypmod ELSE typmod END AS mod) x
-  JOIN pg_type bt ON bt.oid = CASE WHEN t.typtype = 'd' AND NOT x.oradate THEN t.typbasetype
-                                   ELSE t.oid END
+  JOIN pg_type bt ON bt.oid = CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END
   WHERE t.oid = typ
 $$;
 
@@ -145,7 +139,9 @@ CREATE OR REPLACE FUNCTION sys.is_user_schema(nsp name) RETURNS boolean
 CREATE OR REPLACE FUNCTION sys.can_see_relation(rel oid, relkind "char", owner oid) RETURNS boolean
   LANGUAGE sql STABLE PARALLEL SAFE
   AS $$
-    SELECT owner = current_user::regrole::oid
+    -- The owner's name, not current_user cast to regrole: the cast parses the name anew for
+    -- every row, which a listing of ten thousand tables feels.
+    SELECT pg_get_userbyid(owner) = current_user
         OR CASE WHEN relkind = 'S' THEN has_sequence_privilege(rel, 'USAGE,SELECT,UPDATE')
                 ELSE has_table_privilege(rel, 'SELECT,INSERT,UPDATE,DELETE,TRUNCATE,REFERENCES,TRIGGER')
                      OR has_any_column_privilege(rel, 'SELECT,INSERT,UPDATE,REFERENCES') END

@@ -203,7 +203,7 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_
    AND c.relkind IN ('r', 'p', 'v', 'm', 'f')
    AND NOT c.relispartition
    AND sys.is_user_schema(n.nspname)
-   AND (c.relowner = current_user::regrole::oid
+   AND (pg_get_userbyid(c.relowner) = current_user
         OR has_table_privilege(c.oid, 'SELECT,INSERT,UPDATE,DELETE,TRUNCATE,REFERENCES,TRIGGER')
         OR has_column_privilege(c.oid, a.attnum, 'SELECT,INSERT,UPDATE,REFERENCES'))
  ORDER BY n.nspname, c.relname, a.attnum;
