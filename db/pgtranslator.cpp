@@ -1310,6 +1310,45 @@ std::optional<QList<PgTranslated>> audit(const Stmt &s)
                                 true}};
 }
 
+// Oracle's sequence options that PostgreSQL spells otherwise or lacks, from token from on.
+// Oracle's bounds (1E27, -1E27, and the 15-digit form of PostgreSQL's own) are beyond a
+// bigint sequence's; they become its bounds.
+QList<Edit> sequenceOptions(const Stmt &s, int from)
+{
+    QList<Edit> edits;
+    const auto replace = [&](int a, int b, const QString &with) {
+        const int start = s.sig[a].start;
+        edits.append({start, s.sig[b - 1].start + s.sig[b - 1].length - start, with});
+    };
+    for (int i = from; i < s.size(); ++i) {
+        const QString w = s.up(i);
+        if (w == QLatin1String("NOCYCLE")) {
+            replace(i, i + 1, QStringLiteral("NO CYCLE"));
+        } else if (w == QLatin1String("NOCACHE")) {
+            replace(i, i + 1, QStringLiteral("CACHE 1"));
+        } else if (w == QLatin1String("NOMAXVALUE") || w == QLatin1String("NOMINVALUE")) {
+            replace(i, i + 1, QStringLiteral("NO ") + w.mid(2));
+        } else if (w == QLatin1String("ORDER") || w == QLatin1String("NOORDER")) {
+            replace(i, i + 1, QString());
+        } else if (w == QLatin1String("MAXVALUE") || w == QLatin1String("MINVALUE")) {
+            int j = i + 1;
+            const bool negative = s.op(j, "-");
+            if (negative || s.op(j, "+"))
+                ++j;
+            if (j >= s.size() || s.sig[j].kind != SqlToken::Number)
+                continue;
+            bool ok = false;
+            const double value = (negative ? -1 : 1) * s.tok(j).toDouble(&ok);
+            if (ok && value >= 9223372036854775807.0)
+                replace(i + 1, j + 1, QStringLiteral("9223372036854775807"));
+            else if (ok && value <= -9223372036854775808.0)
+                replace(i + 1, j + 1, QStringLiteral("-9223372036854775808"));
+            i = j;
+        }
+    }
+    return edits;
+}
+
 // CREATE [OR REPLACE] VIEW/SEQUENCE/FUNCTION/PROCEDURE/TYPE with an unqualified name.
 std::optional<QList<PgTranslated>> qualifyCreate(const Stmt &s, const PgTranslationContext &ctx)
 {
@@ -1327,10 +1366,14 @@ std::optional<QList<PgTranslated>> qualifyCreate(const Stmt &s, const PgTranslat
         ctx.pgUser.isEmpty())
         return std::nullopt;
     QList<int> parts;
-    readName(s, i + 1, &parts);
+    const int after = readName(s, i + 1, &parts);
+    QList<Edit> edits;
+    if (s.word(i, "SEQUENCE"))
+        edits = sequenceOptions(s, after);
     if (parts.size() != 1)
-        return std::nullopt;
-    QList<Edit> edits{{s.sig[parts.first()].start, 0, pgQuoteIdent(ctx.pgUser) + u'.'}};
+        return edits.isEmpty() ? std::nullopt
+                               : std::optional(QList<PgTranslated>{{applyEdits(s.text, edits), false}});
+    edits.append({s.sig[parts.first()].start, 0, pgQuoteIdent(ctx.pgUser) + u'.'});
     if (force >= 0)
         edits.append({s.sig[force].start, s.sig[force + 1].start - s.sig[force].start, QString()});
     return QList<PgTranslated>{{applyEdits(s.text, edits), false}};

@@ -224,6 +224,19 @@ TEST_F(Translated, CreateTableFromTheBrowsersDdlRunsAgain)
               QStringLiteral("0"));
 }
 
+TEST_F(Translated, SequenceDdlFromTheBrowserRunsAgain)
+{
+    asScott(QStringLiteral("drop sequence if exists scott.tr_seq"));
+    value(QStringLiteral("CREATE SEQUENCE TR_SEQ\nINCREMENT BY 5\nSTART WITH 20\n"
+                         "MAXVALUE 1E27\nMINVALUE 1\nNOCYCLE\nCACHE 20\nNOORDER"));
+    EXPECT_EQ(column(s.get(), QStringLiteral("select increment_by || ' ' || max_value || ' ' || "
+                                             "cycle_flag || ' ' || cache_size from all_sequences "
+                                             "where sequence_name = 'TR_SEQ'")),
+              QStringList{"5 9223372036854775807 N 20"});
+    EXPECT_EQ(value(QStringLiteral("select nextval('scott.tr_seq')")), QStringLiteral("20"));
+    value(QStringLiteral("DROP SEQUENCE TR_SEQ"));
+}
+
 TEST_F(Translated, CreateIndexKeepsFillFactorAndTablespace)
 {
     asScott(QStringLiteral("drop table if exists scott.tr_ix; create table scott.tr_ix (a int, b int)"));

@@ -120,6 +120,23 @@ TEST(PgTranslator, TablesAndIndexesTakeOracleTypesAndPhysicalClauses)
     });
 }
 
+// The browser writes a sequence with Oracle's options and bounds; PostgreSQL's bigint sequence
+// takes them as its own.
+TEST(PgTranslator, SequencesTakeOraclesOptionsAndBounds)
+{
+    check({
+        {"CREATE SEQUENCE EMP_SEQ\nINCREMENT BY 1\nSTART WITH 8000\nMAXVALUE 9.22337203685478E18\n"
+         "MINVALUE 1\nNOCYCLE\nCACHE 20\nNOORDER",
+         {"CREATE SEQUENCE scott.EMP_SEQ\nINCREMENT BY 1\nSTART WITH 8000\n"
+          "MAXVALUE 9223372036854775807\nMINVALUE 1\nNO CYCLE\nCACHE 20\n"}},
+        {"create sequence s increment by -1 maxvalue -1 minvalue -1E27 nocache order",
+         {"create sequence scott.s increment by -1 maxvalue -1 minvalue -9223372036854775808 "
+          "CACHE 1 "}},
+        {"create sequence hr.s nomaxvalue nominvalue cycle maxvalue 100",
+         {"create sequence hr.s NO MAXVALUE NO MINVALUE cycle maxvalue 100"}},
+    });
+}
+
 TEST(PgTranslator, TypesPostgresqlStoresAlikeAreRecordedWithTheDdl)
 {
     check({
