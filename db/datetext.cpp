@@ -108,9 +108,16 @@ QString dateText(QDate d, QTime t)
 
 QString dateText(int year, int month, int day, int hour, int minute, int second)
 {
-    const DateFormat &format = currentDateFormat();
     // Built in one buffer and made a string once: a million dates stream past in a big read.
-    char16_t buffer[160];
+    char16_t buffer[dateTextRoom];
+    const qsizetype n = dateTextTo(buffer, year, month, day, hour, minute, second);
+    return QString(reinterpret_cast<const QChar *>(buffer), n);
+}
+
+qsizetype dateTextTo(char16_t *buffer, int year, int month, int day, int hour, int minute,
+                     int second)
+{
+    const DateFormat &format = currentDateFormat();
     char16_t *out = buffer;
     const char16_t *end = buffer + 120;
     for (const DateFormat::Part &p : format.parts) {
@@ -146,7 +153,7 @@ QString dateText(int year, int month, int day, int hour, int minute, int second)
         *out++ = u':';
         appendNumber(out, second, 2);
     }
-    return QString(reinterpret_cast<const QChar *>(buffer), out - buffer);
+    return out - buffer;
 }
 
 // The server's ISO text: "YYYY-MM-DD[ HH:MM:SS[.ffffff]][+TZ]" (DateStyle ISO).

@@ -15,6 +15,16 @@ struct ValueOptions
 };
 
 QString valueText(TFieldType type, const char *data, int length, const ValueOptions &options);
+// The same text in UTF-8, written to out, which has room for valueTextUtf8Room(length) bytes;
+// returns the bytes written. For stores that keep many values in one buffer.
+qsizetype valueTextUtf8(TFieldType type, const char *data, int length, const ValueOptions &options,
+                        char *out);
+constexpr qsizetype valueTextUtf8Room(int length)
+{
+    // Every LF may become CR LF; a date or a plain number is short but may come from a short
+    // value.
+    return 2 * qsizetype(length) > 512 ? 2 * qsizetype(length) : 512;
+}
 double valueFloat(TFieldType type, const char *data, int length);
 QDateTime valueDateTime(const char *data, int length);
 
@@ -25,6 +35,10 @@ QString plainNumber(double value);
 QString dateText(const QDateTime &value);
 QString dateText(QDate date, QTime time);
 QString dateText(int year, int month, int day, int hour, int minute, int second);
+// dateText written to buffer, which has room for dateTextRoom units; returns the units written.
+constexpr int dateTextRoom = 160;
+qsizetype dateTextTo(char16_t *buffer, int year, int month, int day, int hour, int minute,
+                     int second);
 void parseServerDate(const char *data, int length, QDate *date, QTime *time);
 // Text on its way to the server: CR LF back to LF.
 QString textForServer(const QString &text);
