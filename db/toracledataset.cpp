@@ -524,31 +524,7 @@ void TOracleDataSet::appendBlock(const DbRowBlock &block)
     if (n == 0)
         return;
     const int firstNew = int(m_rows.size());
-    const ValueOptions &opt = m_session->valueOptions();
-    const int fields = int(m_columns.size());
-    // No reserve here: an exact one per block would move every row read so far, every time.
-    for (int r = 0; r < n; ++r) {
-        Row row;
-        row.cells.resize(fields);
-        for (int c = 0; c < fields; ++c) {
-            if (block.isNull(r, c))
-                continue;
-            Cell &cell = row.cells[c];
-            cell.null = false;
-            // Binary values have no text; reading them raises, showing them shows nothing.
-            if (m_columns[c].type != TFieldType::Binary) {
-                int len = 0;
-                const char *d = block.data(r, c, &len);
-                cell.text = valueText(m_columns[c].type, d, len, opt);
-            }
-        }
-        if (m_shape) {
-            int len = 0;
-            const char *d = block.data(r, fields, &len);
-            row.rowId = QString::fromUtf8(d, len);
-        }
-        m_rows.append(std::move(row));
-    }
+    m_rows.append(block, m_columns, m_shape != nullptr, m_session->valueOptions());
     if (m_active && !m_opening)
         emit rowsFetched(firstNew, int(m_rows.size()) - 1);
 }
@@ -697,22 +673,29 @@ TFieldType TOracleDataSet::fieldType(int i) const
     return m_columns[i].type;
 }
 
-const TOracleDataSet::Cell &TOracleDataSet::cell(int row, int column) const
+void TOracleDataSet::checkCell(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size())
         throw EOracleError(QStringLiteral("You cannot access field data beyond Eof"));
     if (column < 0 || column >= m_columns.size())
         throw EOracleError(QStringLiteral("Field index %1 out of range").arg(column));
-    return m_rows[row].cells[column];
+}
+
+QByteArrayView TOracleDataSet::fieldAsUtf8(int i) const
+{
+    checkCell(m_current, i);
+    if (m_rows.isNull(m_current, i))
+        return QByteArrayView();
+    if (m_columns[i].type == TFieldType::Binary)
+        throw EOracleError(QStringLiteral("Field %1: binary data (BLOB) cannot be read as text")
+                               .arg(m_columns[i].name));
+    return m_rows.text(m_current, i);
 }
 
 QString TOracleDataSet::fieldAsString(int i) const
 {
-    const Cell &c = cell(m_current, i);
-    if (!c.null && m_columns[i].type == TFieldType::Binary)
-        throw EOracleError(QStringLiteral("Field %1: binary data (BLOB) cannot be read as text")
-                               .arg(m_columns[i].name));
-    return c.text;
+    const QByteArrayView text = fieldAsUtf8(i);
+    return text.isNull() ? QString() : QString::fromUtf8(text);
 }
 
 QString TOracleDataSet::fieldAsString(const QString &name) const
@@ -725,26 +708,29 @@ QString TOracleDataSet::fieldAsString(const QString &name) const
 
 double TOracleDataSet::fieldAsFloat(int i) const
 {
-    const Cell &c = cell(m_current, i);
-    if (c.null)
+    checkCell(m_current, i);
+    if (m_rows.isNull(m_current, i))
         return 0;
-    QByteArray raw = c.text.toLatin1();
-    return valueFloat(m_columns[i].type, raw.constData(), int(raw.size()));
+    const QByteArrayView text = m_rows.text(m_current, i);
+    return valueFloat(m_columns[i].type, text.data(), int(text.size()));
 }
 
 bool TOracleDataSet::fieldIsNull(int i) const
 {
-    return cell(m_current, i).null;
+    checkCell(m_current, i);
+    return m_rows.isNull(m_current, i);
 }
 
 QString TOracleDataSet::value(int row, int column) const
 {
-    return cell(row, column).text;
+    checkCell(row, column);
+    return m_rows.isNull(row, column) ? QString() : QString::fromUtf8(m_rows.text(row, column));
 }
 
 bool TOracleDataSet::isNull(int row, int column) const
 {
-    return cell(row, column).null;
+    checkCell(row, column);
+    return m_rows.isNull(row, column);
 }
 
 // Editing.
@@ -795,7 +781,6 @@ void TOracleDataSet::edit()
         insert();
         return;
     }
-    Row &row = m_rows[m_current];
     if (m_lockOnEdit) {
         QStringList columns;
         QList<int> fields;
@@ -805,7 +790,7 @@ void TOracleDataSet::edit()
                 fields << f;
             }
         }
-        const DbStoredRow stored = connection().lockRow(m_table, row.rowId, columns);
+        const DbStoredRow stored = connection().lockRow(m_table, m_rows.rowId(m_current), columns);
         if (!stored.found)
             throw EOracleError(QStringLiteral("The record has been changed or deleted by another "
                                               "session; refresh to see it as it is now"));
@@ -813,18 +798,17 @@ void TOracleDataSet::edit()
         for (int k = 0; k < fields.size(); ++k) {
             const int f = fields[k];
             const QByteArray &v = stored.values.value(k);
-            const Cell &shown = row.cells[f];
             const QString now =
                 v.isNull() ? QString()
                            : valueText(m_columns[f].type, v.constData(), int(v.size()), opt);
-            if (v.isNull() != shown.null || now != shown.text)
+            if (v.isNull() != m_rows.isNull(m_current, f) || now != value(m_current, f))
                 throw EOracleError(QStringLiteral("The record has been changed by another "
                                                   "session (field %1); refresh to see it as it "
                                                   "is now")
                                        .arg(m_columns[f].name));
         }
     }
-    m_saved = row;
+    m_saved = m_rows.row(m_current);
     m_modified = false;
     setState(TDataSetState::Edit);
 }
@@ -869,7 +853,6 @@ void TOracleDataSet::setFieldValue(int i, const QVariant &value)
         throw EOracleError(QStringLiteral("The data set is not in edit or insert mode"));
     if (m_state != TDataSetState::Query && !fieldCanModify(i))
         throw EOracleError(QStringLiteral("Field %1 cannot be modified").arg(m_columns[i].name));
-    Cell &c = m_rows[m_current].cells[i];
     QString text;
     if (value.typeId() == QMetaType::QDateTime)
         text = dateText(value.toDateTime());
@@ -879,10 +862,12 @@ void TOracleDataSet::setFieldValue(int i, const QVariant &value)
         text = value.toString();
     // As on Oracle, an empty text is NULL.
     const bool null = text.isEmpty();
-    if (c.null == null && c.text == text)
+    const QByteArray utf8 = text.toUtf8();
+    if (m_rows.isNull(m_current, i) == null && m_rows.text(m_current, i) == utf8)
         return;
+    Cell &c = m_rows.ownedRow(m_current).cells[i];
     c.null = null;
-    c.text = text;
+    c.text = utf8;
     m_modified = true;
     emit rowChanged(m_current);
 }
@@ -901,10 +886,10 @@ QVariant TOracleDataSet::valueForServer(int field, const Cell &cell) const
         return QVariant();
     if (m_columns[field].type == TFieldType::Date) {
         // Dates are shown in the regional format, which the server need not read.
-        if (QDateTime d = parseDateText(cell.text); d.isValid())
+        if (QDateTime d = parseDateText(QString::fromUtf8(cell.text)); d.isValid())
             return d;
     }
-    return textForServer(cell.text);
+    return textForServer(QString::fromUtf8(cell.text));
 }
 
 void TOracleDataSet::takeStored(Row &row, const DbStoredRow &stored)
@@ -919,8 +904,8 @@ void TOracleDataSet::takeStored(Row &row, const DbStoredRow &stored)
         Cell &c = row.cells[f];
         c.null = v.isNull();
         c.text = c.null || m_columns[f].type == TFieldType::Binary
-                     ? QString()
-                     : valueText(m_columns[f].type, v.constData(), int(v.size()), opt);
+                     ? QByteArray()
+                     : valueText(m_columns[f].type, v.constData(), int(v.size()), opt).toUtf8();
     }
 }
 
@@ -933,11 +918,11 @@ void TOracleDataSet::post()
     if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
         return;
     checkWritable();
-    Row &row = m_rows[m_current];
     if (m_state == TDataSetState::Edit && !m_modified) {
         setState(TDataSetState::Browse);
         return;
     }
+    Row &row = m_rows.ownedRow(m_current);
     if (m_requiredFields) {
         for (int f = 0; f < m_columns.size(); ++f) {
             if (m_fieldRequired.value(f) && row.cells[f].null)
@@ -980,7 +965,7 @@ void TOracleDataSet::post()
 void TOracleDataSet::removeRow(int at)
 {
     emit rowAboutToBeRemoved(at);
-    m_rows.removeAt(at);
+    m_rows.remove(at);
     emit rowRemoved(at);
     if (m_rows.isEmpty()) {
         m_current = 0;
@@ -996,7 +981,7 @@ void TOracleDataSet::cancel()
 {
     switch (m_state) {
     case TDataSetState::Edit:
-        m_rows[m_current] = m_saved;
+        m_rows.ownedRow(m_current) = m_saved;
         m_modified = false;
         emit rowChanged(m_current);
         setState(TDataSetState::Browse);
@@ -1010,7 +995,7 @@ void TOracleDataSet::cancel()
     case TDataSetState::Query:
         emit rowsAboutToBeReset();
         m_rows = std::move(m_queryStash);
-        m_queryStash.clear();
+        m_queryStash = DataSetRows();
         m_current = m_rows.isEmpty() ? 0 : qMin(m_queryStashCurrent, recordCount() - 1);
         m_eof = m_rows.isEmpty();
         m_state = TDataSetState::Browse;
@@ -1047,7 +1032,7 @@ void TOracleDataSet::deleteRecord()
         throw EOracleError(QStringLiteral("There is no record to delete"));
     if (m_state == TDataSetState::Edit)
         cancel();
-    if (!connection().deleteRow(m_table, m_rows[m_current].rowId))
+    if (!connection().deleteRow(m_table, m_rows.rowId(m_current)))
         throw EOracleError(QStringLiteral("The record has been changed or deleted by another "
                                           "session; refresh to see it as it is now"));
     if (m_commitOnPost)
@@ -1068,15 +1053,15 @@ void TOracleDataSet::enterQuery()
     emit rowsAboutToBeReset();
     m_queryStash = std::move(m_rows);
     m_queryStashCurrent = m_current;
-    m_rows.clear();
+    m_rows = DataSetRows();
     Row row;
     row.cells.resize(m_columns.size());
     for (int f = 0; f < m_columns.size(); ++f) {
         const QString v = m_queryValues.value(m_columns[f].name);
-        row.cells[f].text = v;
+        row.cells[f].text = v.toUtf8();
         row.cells[f].null = v.isEmpty();
     }
-    m_rows.append(row);
+    m_rows.insert(0, row);
     m_current = 0;
     m_eof = m_bof = false;
     m_state = TDataSetState::Query;
@@ -1089,12 +1074,11 @@ void TOracleDataSet::enterQuery()
 void TOracleDataSet::executeQuery()
 {
     if (m_state == TDataSetState::Query) {
-        const Row &row = m_rows.first();
         for (int f = 0; f < m_columns.size(); ++f) {
-            if (row.cells[f].null)
+            if (m_rows.isNull(0, f))
                 m_queryValues.remove(m_columns[f].name);
             else
-                m_queryValues.insert(m_columns[f].name, row.cells[f].text);
+                m_queryValues.insert(m_columns[f].name, value(0, f));
         }
     } else {
         checkBrowseMode();

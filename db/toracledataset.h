@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datasetrows.h"
 #include "dbdriver.h"
 #include "toraclesession.h"
 
@@ -71,6 +72,9 @@ public:
     TFieldType fieldType(int i) const;
     // Values of the current row; NULL reads as empty text and 0.
     QString fieldAsString(int i) const;
+    // The same text in UTF-8 without a copy, for readers of many rows; valid until the rows are
+    // fetched further or changed.
+    QByteArrayView fieldAsUtf8(int i) const;
     QString fieldAsString(const QString &name) const;
     QString fieldByName(const QString &name) const { return fieldAsString(name); }
     double fieldAsFloat(int i) const;
@@ -151,18 +155,11 @@ signals:
     void stateChanged(TDataSetState state);
 
 private:
-    struct Cell
-    {
-        QString text;
-        bool null = true;
-    };
-    struct Row
-    {
-        QList<Cell> cells;
-        QString rowId;
-    };
+    using Row = DataSetRows::Row;
+    using Cell = DataSetRows::Cell;
     void appendBlock(const DbRowBlock &block);
-    const Cell &cell(int row, int column) const;
+    // Raises when there is no such row or field.
+    void checkCell(int row, int column) const;
     void setCurrent(int row);
     void masterMoved();
     QString sqlToSend(const QString &sql, bool writable = true);
@@ -185,7 +182,7 @@ private:
     QList<QPair<QString, Condition>> m_queryConditions; // in field order
     QList<DbBind> m_queryBinds;
     QHash<QString, QString> m_queryValues;
-    QList<Row> m_queryStash;
+    DataSetRows m_queryStash;
     int m_queryStashCurrent = 0;
     // Write-back: the table, how the query names it, and each field's table column (empty for
     // an expression).
@@ -212,7 +209,7 @@ private:
     std::unique_ptr<DbCursor> m_cursor;
     int m_generation = 0;
     QList<DbColumn> m_columns;
-    QList<Row> m_rows;
+    DataSetRows m_rows;
     bool m_active = false;
     bool m_allFetched = true;
     int m_current = 0;

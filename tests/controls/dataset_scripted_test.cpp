@@ -344,3 +344,101 @@ TEST_F(ScriptedEditing, EditLocksTheRowAndComparesItWithWhatIsShown)
     ds.edit();
     EXPECT_EQ(ds.state(), TDataSetState::Edit);
 }
+
+// Rows are kept packed a few megabytes at a time: rows spread over several such chunks and
+// several fetches, and a row too big for a chunk, keep their own values and row ids while rows
+// around them are edited, deleted, inserted and stashed, and after a refresh.
+TEST_F(ScriptedEditing, RowsOfManyFetchesKeepTheirValuesThroughEditsAndRefresh)
+{
+    const int rows = 60;
+    auto name = [](int i) {
+        return QStringLiteral("row %1 é\n").arg(i) +
+               QString(i == 47 ? 3000000 : 150000, QChar(u'a' + i % 26));
+    };
+    QList<QVariantList> data;
+    for (int i = 0; i < rows; ++i)
+        data.append({QString::number(i), name(i),
+                     i % 5 == 0 ? QVariant() : QVariant(QString::number(i * 10)),
+                     QString::number(i % 3), QStringLiteral("R%1").arg(i)});
+    db.addQuery(QStringLiteral("select scott.emp.*, scott.emp.ROWID from scott.emp"),
+                QStringList{"EMPNO", "ENAME", "SAL", "DEPTNO", "ROWID"}, data);
+    ds.sql() << QStringLiteral("select * from scott.emp");
+    ds.setQueryAllRecords(false);
+    ds.setReadBuffer(7);
+    ds.setCommitOnPost(true);
+    ds.open();
+    // Row at shows the server's row i.
+    auto expectRow = [&](int at, int i) {
+        QString shown = name(i);
+        shown.replace(u'\n', QStringLiteral("\r\n"));
+        EXPECT_EQ(ds.value(at, 0), QString::number(i)) << at;
+        EXPECT_EQ(ds.value(at, 1), shown) << at;
+        EXPECT_EQ(ds.isNull(at, 2), i % 5 == 0) << at;
+        EXPECT_EQ(ds.value(at, 2), i % 5 == 0 ? QString() : QString::number(i * 10)) << at;
+        EXPECT_EQ(ds.value(at, 3), QString::number(i % 3)) << at;
+    };
+    int n = 0;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        EXPECT_EQ(ds.fieldAsString(0), QString::number(n));
+        EXPECT_EQ(ds.fieldIsNull(2), n % 5 == 0);
+        ++n;
+    }
+    ASSERT_EQ(n, rows);
+    for (int i = 0; i < rows; ++i)
+        expectRow(i, i);
+
+    // An edit of a row in a later chunk is written by that row's id.
+    const QString update =
+        QStringLiteral("update SCOTT.EMP set ENAME = :V1 where SCOTT.EMP.ROWID = :ROW_ID returning "
+                       "SCOTT.EMP.ROWID, EMPNO, ENAME, SAL, DEPTNO");
+    db.addQuery(update, QStringList{"ROWID"} + kEmp, {{"R45b", "45", "KONG", "450", "10"}});
+    ds.moveTo(45);
+    ds.edit();
+    ds.setFieldValue(1, QStringLiteral("KONG"));
+    db.clearCalls();
+    ds.post();
+    EXPECT_EQ(db.calls().value(0).binds.value(1).value.toString(), QStringLiteral("R45"));
+    EXPECT_EQ(ds.value(45, 1), QStringLiteral("KONG"));
+    expectRow(44, 44);
+    expectRow(46, 46);
+    ds.moveTo(10);
+    ds.edit();
+    ds.setFieldValue(1, QStringLiteral("X"));
+    ds.cancel();
+    expectRow(10, 10);
+
+    // The edited row and a packed one deleted, a new row inserted in their place.
+    const QString del = QStringLiteral("delete from SCOTT.EMP where SCOTT.EMP.ROWID = :ROW_ID");
+    db.addCommand(del, 1);
+    const QString insert = QStringLiteral(
+        "insert into SCOTT.EMP (EMPNO) values (:V1) returning SCOTT.EMP.ROWID, EMPNO, ENAME, "
+        "SAL, DEPTNO");
+    db.addQuery(insert, QStringList{"ROWID"} + kEmp, {{"R99", "99", "NEW", QVariant(), "10"}});
+    ds.moveTo(45);
+    db.clearCalls();
+    ds.deleteRecord();
+    ds.deleteRecord();
+    ds.insert();
+    ds.setFieldValue(0, QStringLiteral("99"));
+    ds.post();
+    EXPECT_EQ(db.calls().value(0).binds.value(0).value.toString(), QStringLiteral("R45b"));
+    EXPECT_EQ(db.calls().value(2).binds.value(0).value.toString(), QStringLiteral("R46"));
+    ASSERT_EQ(ds.recordCount(), rows - 1);
+    expectRow(44, 44);
+    EXPECT_EQ(ds.value(45, 1), QStringLiteral("NEW"));
+    EXPECT_TRUE(ds.isNull(45, 2));
+    expectRow(46, 47);
+    ds.enterQuery();
+    ds.cancel();
+    ASSERT_EQ(ds.recordCount(), rows - 1);
+    EXPECT_EQ(ds.value(45, 1), QStringLiteral("NEW"));
+    expectRow(rows - 2, rows - 1);
+
+    // The server's rows again, as far as the current row.
+    ds.refresh();
+    EXPECT_EQ(ds.recNo(), 45);
+    ds.last();
+    ASSERT_EQ(ds.recordCount(), rows);
+    for (int i = 0; i < rows; ++i)
+        expectRow(i, i);
+}
