@@ -5,13 +5,14 @@
 #include "xlserror.h"
 
 #include <QFile>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
 
 // A grid's data set reads a handful of rows per round trip; a transfer reads all of them.
 constexpr int transferReadBuffer = 1000;
-// Text is encoded and written in pieces of about this many characters.
+// Text is written in pieces of about this many bytes.
 constexpr qsizetype textChunk = 128 * 1024;
 // Row and column numbers are words in the file, and a worksheet has 256 columns.
 constexpr int lastSheetRow = 65535;
@@ -42,19 +43,8 @@ template <typename F> void walkFromFirstRow(TOracleDataSet *dataSet, F &&body)
     dataSet->enableControls();
 }
 
-void appendQuoted(QString &out, const QString &value)
-{
-    out += u'\'';
-    qsizetype from = 0;
-    for (qsizetype i = value.indexOf(u'\''); i >= 0; i = value.indexOf(u'\'', i + 1)) {
-        out += QStringView(value).sliced(from, i + 1 - from);
-        out += u'\'';
-        from = i + 1;
-    }
-    out += QStringView(value).sliced(from);
-    out += u'\'';
-}
-
+// Collects the file's text and writes it a piece at a time. Values are copied straight into
+// the buffer: a transfer writes millions of them.
 class TextFileWriter
 {
 public:
@@ -64,26 +54,38 @@ public:
             throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2")
                                          .arg(fileName, m_file.errorString())
                                          .toStdString());
-        m_text.reserve(textChunk + 4096);
+        m_text.resize(textChunk + 4096);
     }
-    QString &text() { return m_text; }
+    // Room for n more bytes; advance() takes the end of what was written there.
+    char *room(qsizetype n)
+    {
+        if (m_used + n > m_text.size())
+            m_text.resize(qMax(m_used + n, 2 * m_text.size()));
+        return m_text.data() + m_used;
+    }
+    void advance(const char *end) { m_used = end - m_text.constData(); }
+    void append(QByteArrayView bytes)
+    {
+        char *out = room(bytes.size());
+        std::memcpy(out, bytes.data(), bytes.size());
+        advance(out + bytes.size());
+    }
     // The text from here on is dropped when the row fails.
-    void rowStart() { m_rowStart = m_text.size(); }
+    void rowStart() { m_rowStart = m_used; }
     void rowEnd()
     {
-        m_text += QLatin1String("\r\n");
-        if (m_text.size() >= textChunk)
+        append("\r\n");
+        if (m_used >= textChunk)
             flush();
     }
-    void dropRow() { m_text.truncate(m_rowStart); }
+    void dropRow() { m_used = m_rowStart; }
     void flush()
     {
-        const QByteArray bytes = m_text.toUtf8();
-        if (m_file.write(bytes) != bytes.size())
+        if (m_file.write(m_text.constData(), m_used) != m_used)
             throw std::runtime_error(QStringLiteral("Cannot write \"%1\": %2")
                                          .arg(m_file.fileName(), m_file.errorString())
                                          .toStdString());
-        m_text.clear();
+        m_used = 0;
     }
     void close()
     {
@@ -97,9 +99,34 @@ public:
 
 private:
     QFile m_file;
-    QString m_text;
+    QByteArray m_text; // its size is the room; the first m_used bytes are text
+    qsizetype m_used = 0;
     qsizetype m_rowStart = 0;
 };
+
+// A value in quotes, a quote in it doubled, after a comma unless it is the first of its line.
+// UTF-8 as the data set holds it: a quote byte is never part of another character.
+void appendQuoted(TextFileWriter &file, QByteArrayView value, bool first)
+{
+    char *out = file.room(2 * value.size() + 3);
+    if (!first)
+        *out++ = ',';
+    *out++ = '\'';
+    if (!value.isEmpty()) {
+        const char *p = value.data();
+        const char *end = p + value.size();
+        while (const char *quote = static_cast<const char *>(std::memchr(p, '\'', end - p))) {
+            std::memcpy(out, p, quote + 1 - p);
+            out += quote + 1 - p;
+            *out++ = '\'';
+            p = quote + 1;
+        }
+        std::memcpy(out, p, end - p);
+        out += end - p;
+    }
+    *out++ = '\'';
+    file.advance(out);
+}
 
 } // namespace
 
@@ -108,21 +135,19 @@ void TransferToTextFile(TOracleDataSet *dataSet, const QString &fileName)
     TextFileWriter file(fileName);
     walkFromFirstRow(dataSet, [&] {
         const int fields = dataSet->fieldCount();
-        QString &line = file.text();
+        QByteArray header;
         for (int i = 0; i < fields; ++i) {
             if (i > 0)
-                line += u',';
-            line += dataSet->fieldName(i);
+                header += ',';
+            header += dataSet->fieldName(i).toUtf8();
         }
+        file.append(header);
         file.rowEnd();
         try {
             while (!dataSet->eof()) {
                 file.rowStart();
-                for (int i = 0; i < fields; ++i) {
-                    if (i > 0)
-                        line += u',';
-                    appendQuoted(line, dataSet->fieldAsString(i));
-                }
+                for (int i = 0; i < fields; ++i)
+                    appendQuoted(file, dataSet->fieldAsUtf8(i), i == 0);
                 file.rowEnd();
                 dataSet->next();
             }
