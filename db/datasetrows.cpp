@@ -108,7 +108,7 @@ void DataSetRows::append(const DbRowBlock &block, const QList<DbColumn> &fields,
             }
             c.ends.push_back(quint32(c.used));
         }
-        m_refs.push_back({quint32(m_chunks.size() - 1), quint32(c.ends.size() / stride - 1)});
+        m_refs.push_back({quint32(m_chunks.size() - 1), quint32(c.rows++)});
     }
 }
 

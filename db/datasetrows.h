@@ -52,7 +52,8 @@ private:
     {
         int stride = 0;      // cells per row
         bool rowIds = false; // the last cell of a row is its row id
-        QByteArray text;     // its size is the room; the first used bytes hold text
+        int rows = 0;
+        QByteArray text; // its size is the room; the first used bytes hold text
         qsizetype used = 0;
         std::vector<quint32> ends; // per cell, row by row; the top bit marks NULL
     };

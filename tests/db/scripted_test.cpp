@@ -202,6 +202,21 @@ TEST_F(Scripted, DataSetFetchesABufferAtATimeWhenAsked)
     EXPECT_FALSE(ds.active());
 }
 
+// "select from t" is a valid query: its rows have no fields, but they are rows all the same.
+TEST_F(Scripted, RowsWithoutFieldsAreCounted)
+{
+    db.addQuery(QStringLiteral("select from t"), QStringList(), {{}, {}, {}});
+    TOracleDataSet ds(session);
+    ds.sql() << QStringLiteral("select from t");
+    ds.setReadBuffer(2);
+    ds.open();
+    EXPECT_EQ(ds.fieldCount(), 0);
+    EXPECT_EQ(ds.recordCount(), 3);
+    ds.last();
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_THROW(ds.fieldAsString(0), EOracleError);
+}
+
 TEST_F(Scripted, DetailFollowsItsMasterRow)
 {
     db.addQuery(QStringLiteral("select deptno from dept"), QStringList{"DEPTNO"}, {{10}, {20}});
