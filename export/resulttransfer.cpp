@@ -10,8 +10,9 @@
 
 namespace {
 
-// A grid's data set reads a handful of rows per round trip; a transfer reads all of them.
-constexpr int transferReadBuffer = 1000;
+// A grid's data set reads a handful of rows per round trip; a transfer reads all of them, and
+// each round trip leaves the server idle for a moment.
+constexpr int transferReadBuffer = 5000;
 // Text is written in pieces of about this many bytes.
 constexpr qsizetype textChunk = 128 * 1024;
 // Row and column numbers are words in the file, and a worksheet has 256 columns.
