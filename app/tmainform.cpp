@@ -314,6 +314,9 @@ void TMainForm::ExportComments()
 void TMainForm::LoginAsDifferentUser()
 {
     m_context->OracleSession1()->logOff();
+    // The dialog every time: the logon of the command line would otherwise log the same user
+    // on again without asking.
+    m_logon->setAutomatic(false);
     if (!m_logon->execute() || !m_context->OracleSession1()->connected()) {
         close();
         QApplication::exit(1);

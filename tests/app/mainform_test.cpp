@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -121,6 +122,34 @@ TEST_F(MainForm, AUserAloneOnTheCommandLineGetsTheDialog)
     EXPECT_TRUE(logon.execute());
     EXPECT_EQ(logon.shown, 1);
     EXPECT_EQ(db.logons().value(0), (QStringList{"scott", "typed", ""}));
+}
+
+// The window's own logon dialog, answered while it waits modally as a person would answer it.
+TEST_F(MainForm, LoginAsDifferentUserLogsOffAndOnAgainOrEndsTheProgram)
+{
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    QString userOffered;
+    QTimer::singleShot(0, [&] {
+        TOracleLogon *dialog = form->OracleLogon1();
+        ASSERT_TRUE(dialog->isVisible());
+        userOffered = dialog->userEdit()->text();
+        dialog->userEdit()->setText(QStringLiteral("hr"));
+        dialog->passwordEdit()->setText(QStringLiteral("hr-password"));
+        dialog->databaseBox()->setEditText(QStringLiteral("orcl"));
+        dialog->accept();
+    });
+    form->LoginAsDifferentUser();
+    EXPECT_EQ(userOffered, QStringLiteral("scott"));
+    EXPECT_EQ(db.logons().value(1), (QStringList{"hr", "hr-password", "orcl"}));
+    EXPECT_TRUE(ctx->OracleSession1()->connected());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Torvane - Connected to hr@orcl"));
+
+    // Cancelling leaves nobody logged on, which ends the program.
+    form->show();
+    QTimer::singleShot(0, [&] { form->OracleLogon1()->reject(); });
+    form->LoginAsDifferentUser();
+    EXPECT_FALSE(ctx->OracleSession1()->connected());
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(MainForm, SchemaCommandsAskFirst)
