@@ -718,6 +718,8 @@ bool PgConnection::runBatch(const std::vector<QByteArray> &statements, DbBatchOu
     for (size_t i = 0; i < first; ++i) {
         if (!ok(i)) {
             try {
+                if (!res[i] || PQstatus(m_link->conn) == CONNECTION_BAD)
+                    raiseConnection();
                 raise(res[i].get());
             } catch (...) {
                 out.error = std::current_exception();
