@@ -269,6 +269,30 @@ QString rewriteGeneric(const QString &sql)
             const bool aliased = whole && !endsSelectItem(s, i + 1);
             replaceTok(i, item ? QStringLiteral("ctid::text AS rowid")
                                : aliased ? QStringLiteral("ctid::text") : QStringLiteral("ctid"));
+        } else if ((u == QLatin1String("NEXTVAL") || u == QLatin1String("CURRVAL")) && qualified &&
+                   !qualifier && !call && s.isName(i - 2)) {
+            // sequence.NEXTVAL, schema.sequence.NEXTVAL: PostgreSQL's functions on the name.
+            int from = i - 2;
+            if (s.op(from - 1, ".") && s.isName(from - 2))
+                from -= 2;
+            QStringList parts;
+            for (int k = from; k < i; k += 2) {
+                if (s.sig[k].kind != SqlToken::QuotedIdentifier) {
+                    parts << s.tok(k);
+                    continue;
+                }
+                const QString name = unquoteIdent(s.tok(k));
+                parts << pgQuoteIdent(name == name.toUpper() && name != name.toLower()
+                                          ? name.toLower()
+                                          : name);
+            }
+            // The name's own rewrites give way to the whole.
+            const int start = s.sig[from].start;
+            edits.erase(std::remove_if(edits.begin(), edits.end(),
+                                       [&](const Edit &e) { return e.start >= start; }),
+                        edits.end());
+            edits.append({start, s.sig[i].start + s.sig[i].length - start,
+                          u.toLower() + u'(' + pgQuoteLiteral(parts.join(u'.')) + u')'});
         } else if (u == QLatin1String("SYSDATE") && !qualified && !qualifier && !call) {
             replaceTok(i, QStringLiteral("localtimestamp(0)"));
         } else if (u == QLatin1String("DECODE") && call && !qualified) {

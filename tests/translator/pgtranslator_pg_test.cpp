@@ -233,7 +233,7 @@ TEST_F(Translated, SequenceDdlFromTheBrowserRunsAgain)
                                              "cycle_flag || ' ' || cache_size from all_sequences "
                                              "where sequence_name = 'TR_SEQ'")),
               QStringList{"5 9223372036854775807 N 20"});
-    EXPECT_EQ(value(QStringLiteral("select nextval('scott.tr_seq')")), QStringLiteral("20"));
+    EXPECT_EQ(value(QStringLiteral("select tr_seq.nextval from dual")), QStringLiteral("20"));
     value(QStringLiteral("DROP SEQUENCE TR_SEQ"));
 }
 

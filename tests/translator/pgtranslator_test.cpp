@@ -56,6 +56,11 @@ TEST(PgTranslator, PseudoColumnsAndNames)
         {"select 1 \"BLOCK STATUS\" from dual", {"select 1 \"block status\" from dual"}},
         {"select SYSDATE, sysdate() from dual", {"select localtimestamp(0), sysdate() from dual"}},
         {"select SID, SERIAL#, \"USER#\" from v$session", {"select SID, \"serial#\", \"user#\" from v$session"}},
+        {"select emp_seq.NEXTVAL, Emp_Seq.currval from dual",
+         {"select nextval('emp_seq'), currval('Emp_Seq') from dual"}},
+        {"insert into t values (SCOTT.\"EMP_SEQ\".nextval, \"Odd Seq\".NextVal, x.nextval_at)",
+         {"insert into t values (nextval('SCOTT.emp_seq'), nextval('\"Odd Seq\"'), x.nextval_at)"}},
+        {"select nextval('s'), t.nextval() from t", {"select nextval('s'), t.nextval() from t"}},
         // PostgreSQL's own SQL is left alone.
         {"select x::text, $$ user rowid $$ from t -- user", {"select x::text, $$ user rowid $$ from t -- user"}},
         {"begin", {"begin"}},
