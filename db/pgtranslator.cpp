@@ -207,6 +207,45 @@ bool endsSelectItem(const Stmt &s, int i)
     return i >= s.size() || s.op(i, ",") || s.op(i, ")") || s.word(i, "FROM") || s.op(i, ";");
 }
 
+QString rewriteGeneric(const QString &sql);
+
+// orafce's DECODE takes three search and result pairs and a default at most.
+constexpr int kOrafceDecodeArgs = 8;
+
+// A DECODE(e, s1, r1, ..., [default]) longer than orafce's as a CASE. Two NULLs match, as in
+// Oracle's DECODE, and a search of '' is NULL. Oracle gives the result the first result's type:
+// after a text or NULL first result the others are made text too.
+QString decodeAsCase(const Stmt &s, const QList<std::pair<int, int>> &args)
+{
+    const auto text = [&](const std::pair<int, int> &a) {
+        return rewriteGeneric(s.span(a.first, a.second)).trimmed();
+    };
+    const auto isNull = [&](const std::pair<int, int> &a) {
+        return a.second - a.first == 1 && (isStringToken(s, a.first, "''") || s.word(a.first, "NULL"));
+    };
+    const auto isText = [&](const std::pair<int, int> &a) {
+        return a.second - a.first == 1 && s.sig[a.first].kind == SqlToken::String;
+    };
+    const bool textResult = isText(args[2]) || isNull(args[2]);
+    const auto result = [&](const std::pair<int, int> &a) {
+        if (!textResult || isText(a) || isNull(a))
+            return text(a);
+        return u'(' + text(a) + QStringLiteral(")::text");
+    };
+    const QString e = u'(' + text(args[0]) + u')';
+    QString out = QStringLiteral("CASE");
+    int k = 1;
+    for (; k + 1 < args.size(); k += 2) {
+        out += QStringLiteral(" WHEN ") + e;
+        out += isNull(args[k]) ? QStringLiteral(" IS NULL")
+                               : QStringLiteral(" IS NOT DISTINCT FROM (") + text(args[k]) + u')';
+        out += QStringLiteral(" THEN ") + result(args[k + 1]);
+    }
+    if (k < args.size())
+        out += QStringLiteral(" ELSE ") + result(args[k]);
+    return out + QStringLiteral(" END");
+}
+
 QString rewriteGeneric(const QString &sql)
 {
     Stmt s(sql);
@@ -297,10 +336,31 @@ QString rewriteGeneric(const QString &sql)
             replaceTok(i, QStringLiteral("localtimestamp(0)"));
         } else if (u == QLatin1String("DECODE") && call && !qualified) {
             const int close = s.closing(i + 1);
+            if (close >= s.size())
+                continue;
             const auto args = s.splitCommas(i + 2, close);
+            if (args.size() > kOrafceDecodeArgs) {
+                const bool item = inSelect[depth] && startsSelectItem(s, i) &&
+                                  endsSelectItem(s, close + 1);
+                edits.append({s.sig[i].start, s.sig[close].start + 1 - s.sig[i].start,
+                              decodeAsCase(s, args) +
+                                  (item ? QStringLiteral(" AS decode") : QString())});
+                // The arguments were rewritten with the whole.
+                i = close;
+                continue;
+            }
+            // orafce's DECODE takes the searches as the expression's own type: a search of ''
+            // is NULL, and a number is written as an untyped literal, so that 10 matches a
+            // NUMBER column as Oracle compares them.
             for (int k = 1; k + 1 < args.size(); k += 2) {
-                if (args[k].second - args[k].first == 1 && isStringToken(s, args[k].first, "''"))
-                    replaceTok(args[k].first, QStringLiteral("NULL"));
+                const int a = args[k].first, b = args[k].second;
+                if (b - a == 1 && isStringToken(s, a, "''")) {
+                    replaceTok(a, QStringLiteral("NULL"));
+                } else if (s.sig[b - 1].kind == SqlToken::Number &&
+                           (b - a == 1 || (b - a == 2 && (s.op(a, "-") || s.op(a, "+"))))) {
+                    edits.append({s.sig[a].start, s.sig[b - 1].start + s.sig[b - 1].length - s.sig[a].start,
+                                  u'\'' + s.span(a, b).remove(u' ') + u'\''});
+                }
             }
         }
     }

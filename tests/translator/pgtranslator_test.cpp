@@ -78,9 +78,34 @@ TEST(PgTranslator, EmptyTextBecomesNullOnlyAsAValueOrADecodeSearch)
         {"update t set a = '', b = 'x' || '' where c = ''",
          {"update t set a = NULL, b = 'x' || '' where c = ''"}},
         {"select DECODE(DATA_SCALE,'','',','||DATA_SCALE), decode(a, 1, '', '', 2, '') from t",
-         {"select DECODE(DATA_SCALE,NULL,'',','||DATA_SCALE), decode(a, 1, '', NULL, 2, '') from t"}},
+         {"select DECODE(DATA_SCALE,NULL,'',','||DATA_SCALE), decode(a, '1', '', NULL, 2, '') from t"}},
         {"select decode(decode(a, '', 1), '', 'n') from t",
          {"select decode(decode(a, NULL, 1), NULL, 'n') from t"}},
+    });
+}
+
+// DECODE as Oracle has it: numbers as searches of a NUMBER of any scale, more pairs than
+// orafce's three (then a CASE, where two NULLs still match and the first result's type wins),
+// and the usual rewrites inside.
+TEST(PgTranslator, DecodeSearchesAndLongDecodes)
+{
+    check({
+        {"select decode(deptno, 10, 'A', - 1, 'B', x, 'C') from emp",
+         {"select decode(deptno, '10', 'A', '-1', 'B', x, 'C') from emp"}},
+        {"update t set c = decode(a.rowid, :r, user, \"X\") where b = decode(x, 1.5, 2)",
+         {"update t set c = decode(a.ctid, :r, sys.oracle_user(), x) where b = decode(x, '1.5', 2)"}},
+        {"select ename, decode(deptno, 10, 'A', 20, 'B', 30, 'C', '', 'D', 'E') d from emp",
+         {"select ename, CASE WHEN (deptno) IS NOT DISTINCT FROM (10) THEN 'A' WHEN (deptno) IS NOT "
+          "DISTINCT FROM (20) THEN 'B' WHEN (deptno) IS NOT DISTINCT FROM (30) THEN 'C' WHEN (deptno) "
+          "IS NULL THEN 'D' ELSE 'E' END d from emp"}},
+        {"select decode(s, 0, 'FREE', 1, decode(l, 0, 'A', 'B'), 2, user, 3, 'X', s) from x$bh",
+         {"select CASE WHEN (s) IS NOT DISTINCT FROM (0) THEN 'FREE' WHEN (s) IS NOT DISTINCT FROM (1) "
+          "THEN (decode(l, '0', 'A', 'B'))::text WHEN (s) IS NOT DISTINCT FROM (2) THEN "
+          "(sys.oracle_user())::text WHEN (s) IS NOT DISTINCT FROM (3) THEN 'X' ELSE (s)::text END "
+          "AS decode from x$bh"}},
+        // Too few arguments, or PostgreSQL's own decode(text, text): left to the server.
+        {"select decode(a, 1) from t", {"select decode(a, 1) from t"}},
+        {"select decode('aGk=', 'base64')", {"select decode('aGk=', 'base64')"}},
     });
 }
 
