@@ -332,6 +332,9 @@ QString rewriteGeneric(const QString &sql)
                         edits.end());
             edits.append({start, s.sig[i].start + s.sig[i].length - start,
                           u.toLower() + u'(' + pgQuoteLiteral(parts.join(u'.')) + u')'});
+        } else if (u == QLatin1String("MINUS") && !qualified && !qualifier && !call) {
+            // A reserved word in Oracle, so always the set operator there.
+            replaceTok(i, QStringLiteral("EXCEPT"));
         } else if (u == QLatin1String("SYSDATE") && !qualified && !qualifier && !call) {
             replaceTok(i, QStringLiteral("localtimestamp(0)"));
         } else if (u == QLatin1String("DECODE") && call && !qualified) {

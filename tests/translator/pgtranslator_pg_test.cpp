@@ -159,13 +159,16 @@ TEST_F(Translated, EmptyTextIsNullWhereItStandsAloneAsAValue)
               (QStringList{"NUMBER(1)", "NOT NULL NUMBER(2,3)"}));
 }
 
-TEST_F(Translated, DecodeComparesAsOracleDoes)
+TEST_F(Translated, DecodeAndMinusWorkAsOracles)
 {
     EXPECT_EQ(column(s.get(), QStringLiteral(
                   "select decode(deptno, 10, 'A', 20, 'B', 30, 'C', 40, 'D', 'E') || "
                   "decode(comm, null, '-', 0, 'z', 'c') || decode(empno, 7369, 1.5, 2) "
                   "from scott.emp where empno in (7369, 7499, 7844) order by empno")),
               (QStringList{"B-1.5", "Cc2", "Cz2"}));
+    EXPECT_EQ(column(s.get(), QStringLiteral("select deptno from scott.dept minus "
+                                             "select deptno from scott.emp")),
+              QStringList{"40"});
 }
 
 TEST_F(Translated, CreateTableFromTheBrowsersDdlRunsAgain)

@@ -55,6 +55,8 @@ TEST(PgTranslator, PseudoColumnsAndNames)
          {"select emp.ename, \"Mixed\", \"a\"\"B\" from scott.emp"}},
         {"select 1 \"BLOCK STATUS\" from dual", {"select 1 \"block status\" from dual"}},
         {"select SYSDATE, sysdate() from dual", {"select localtimestamp(0), sysdate() from dual"}},
+        {"select empno from emp MINUS select empno from bonus", {"select empno from emp EXCEPT select empno from bonus"}},
+        {"select t.minus, \"MINUS\" from t", {"select t.minus, minus from t"}},
         {"select SID, SERIAL#, \"USER#\" from v$session", {"select SID, \"serial#\", \"user#\" from v$session"}},
         {"select emp_seq.NEXTVAL, Emp_Seq.currval from dual",
          {"select nextval('emp_seq'), currval('Emp_Seq') from dual"}},
