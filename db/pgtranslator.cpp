@@ -326,11 +326,11 @@ QString rewriteGeneric(const QString &sql)
                                           : name);
             }
             // The name's own rewrites give way to the whole.
-            const int start = s.sig[from].start;
+            const int start = s.sig[from].start, end = s.sig[i].start + s.sig[i].length;
             edits.erase(std::remove_if(edits.begin(), edits.end(),
-                                       [&](const Edit &e) { return e.start >= start; }),
+                                       [&](const Edit &e) { return e.start >= start && e.start < end; }),
                         edits.end());
-            edits.append({start, s.sig[i].start + s.sig[i].length - start,
+            edits.append({start, end - start,
                           u.toLower() + u'(' + pgQuoteLiteral(parts.join(u'.')) + u')'});
         } else if (u == QLatin1String("MINUS") && !qualified && !qualifier && !call) {
             // A reserved word in Oracle, so always the set operator there.

@@ -63,6 +63,7 @@ TEST(PgTranslator, PseudoColumnsAndNames)
         {"insert into t values (SCOTT.\"EMP_SEQ\".nextval, \"Odd Seq\".NextVal, x.nextval_at)",
          {"insert into t values (nextval('SCOTT.emp_seq'), nextval('\"Odd Seq\"'), x.nextval_at)"}},
         {"select nextval('s'), t.nextval() from t", {"select nextval('s'), t.nextval() from t"}},
+        {"select decode(\"S\".nextval, 10, 'a') from dual", {"select decode(nextval('s'), '10', 'a') from dual"}},
         // PostgreSQL's own SQL is left alone.
         {"select x::text, $$ user rowid $$ from t -- user", {"select x::text, $$ user rowid $$ from t -- user"}},
         {"begin", {"begin"}},
