@@ -156,8 +156,7 @@ qsizetype dateTextTo(char16_t *buffer, int year, int month, int day, int hour, i
     return out - buffer;
 }
 
-// The server's ISO text: "YYYY-MM-DD[ HH:MM:SS[.ffffff]][+TZ]" (DateStyle ISO).
-void parseServerDate(const char *data, int length, QDate *date, QTime *time)
+bool serverDateParts(const char *data, int length, int parts[6])
 {
     auto num = [&](int from, int count) {
         int v = 0;
@@ -168,22 +167,38 @@ void parseServerDate(const char *data, int length, QDate *date, QTime *time)
         }
         return v;
     };
+    if (length < 10 || data[4] != '-' || data[7] != '-')
+        return false;
+    parts[0] = num(0, 4);
+    parts[1] = num(5, 2);
+    parts[2] = num(8, 2);
+    if (parts[0] < 1 || parts[1] < 1 || parts[1] > 12 || parts[2] < 1 || parts[2] > 31)
+        return false;
+    parts[3] = parts[4] = parts[5] = 0;
+    if (length >= 19) {
+        parts[3] = qMax(0, num(11, 2));
+        parts[4] = qMax(0, num(14, 2));
+        parts[5] = qMax(0, num(17, 2));
+    }
+    return true;
+}
+
+void parseServerDate(const char *data, int length, QDate *date, QTime *time)
+{
     *date = QDate();
     *time = QTime(0, 0);
-    if (length < 10 || data[4] != '-' || data[7] != '-')
+    int p[6];
+    if (!serverDateParts(data, length, p))
         return;
-    *date = QDate(num(0, 4), num(5, 2), num(8, 2));
-    QTime &t = *time;
-    if (length >= 19) {
-        t = QTime(num(11, 2), num(14, 2), num(17, 2));
-        if (length > 20 && data[19] == '.') {
-            int ms = 0, digits = 0;
-            for (int i = 20; i < length && digits < 3 && data[i] >= '0' && data[i] <= '9'; ++i)
-                ms = ms * 10 + (data[i] - '0'), ++digits;
-            for (; digits < 3; ++digits)
-                ms *= 10;
-            t = t.addMSecs(ms);
-        }
+    *date = QDate(p[0], p[1], p[2]);
+    *time = QTime(p[3], p[4], p[5]);
+    if (length > 20 && data[19] == '.') {
+        int ms = 0, digits = 0;
+        for (int i = 20; i < length && digits < 3 && data[i] >= '0' && data[i] <= '9'; ++i)
+            ms = ms * 10 + (data[i] - '0'), ++digits;
+        for (; digits < 3; ++digits)
+            ms *= 10;
+        *time = time->addMSecs(ms);
     }
 }
 

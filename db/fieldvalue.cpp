@@ -32,35 +32,6 @@ bool hasExponent(const char *data, int length)
     return false;
 }
 
-// The server's ISO date text read straight into numbers: no calendar work per value. False for
-// text that is not a date.
-bool serverDateParts(const char *data, int length, int parts[6])
-{
-    auto num = [&](int from, int count) {
-        int v = 0;
-        for (int i = from; i < from + count; ++i) {
-            if (i >= length || data[i] < '0' || data[i] > '9')
-                return -1;
-            v = v * 10 + (data[i] - '0');
-        }
-        return v;
-    };
-    if (length < 10 || data[4] != '-' || data[7] != '-')
-        return false;
-    parts[0] = num(0, 4);
-    parts[1] = num(5, 2);
-    parts[2] = num(8, 2);
-    if (parts[0] < 1 || parts[1] < 1 || parts[1] > 12 || parts[2] < 1 || parts[2] > 31)
-        return false;
-    parts[3] = parts[4] = parts[5] = 0;
-    if (length >= 19) {
-        parts[3] = qMax(0, num(11, 2));
-        parts[4] = qMax(0, num(14, 2));
-        parts[5] = qMax(0, num(17, 2));
-    }
-    return true;
-}
-
 int trimmedLength(const char *data, int length, const ValueOptions &options)
 {
     if (options.trimStrings) {

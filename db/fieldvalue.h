@@ -39,6 +39,10 @@ QString dateText(int year, int month, int day, int hour, int minute, int second)
 constexpr int dateTextRoom = 160;
 qsizetype dateTextTo(char16_t *buffer, int year, int month, int day, int hour, int minute,
                      int second);
+// The server's ISO date text, "YYYY-MM-DD[ HH:MM:SS[.ffffff]][+TZ]" (DateStyle ISO), read
+// straight into year, month, day, hour, minute and second: no calendar work per value. False
+// for text that is not a date.
+bool serverDateParts(const char *data, int length, int parts[6]);
 void parseServerDate(const char *data, int length, QDate *date, QTime *time);
 // Text on its way to the server: CR LF back to LF.
 QString textForServer(const QString &text);

@@ -324,6 +324,9 @@ public:
     }
     // A statement failed inside its savepoint: undo it, keep the transaction.
     void undoStatement();
+    // undoStatement() after a statement's own error, with the DBMS_OUTPUT lines printed before
+    // it; a failure of either gives way to the statement's error, the one to report.
+    void undoFailedStatement();
     bool inTransaction() const
     {
         return m_link->conn && PQtransactionStatus(m_link->conn) != PQTRANS_IDLE;
@@ -587,6 +590,16 @@ void PgConnection::collectOutput()
         collectOutput();
 }
 
+void PgConnection::undoFailedStatement()
+{
+    try {
+        undoStatement();
+        // Lines printed before the failure survive its undoing, as on Oracle.
+        collectOutput();
+    } catch (const EOracleError &) {
+    }
+}
+
 bool PgConnection::isSingleStatement(QString &sql)
 {
     // A trailing ";" is dropped; text after a ";" means several statements, which the server
@@ -737,13 +750,7 @@ bool PgConnection::runBatch(const std::vector<QByteArray> &statements, DbBatchOu
             try {
                 if (!error || PQstatus(m_link->conn) == CONNECTION_BAD)
                     raiseConnection();
-                try {
-                    undoStatement();
-                    // Lines printed before the failure survive its undoing, as on Oracle.
-                    collectOutput();
-                } catch (const EOracleError &) {
-                    // The statement's own error is the one to report.
-                }
+                undoFailedStatement();
                 raise(error.get());
             } catch (...) {
                 out.error = std::current_exception();
@@ -852,13 +859,7 @@ DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBi
         PgResult error = std::move(*failed);
         if (PQstatus(m_link->conn) == CONNECTION_BAD)
             raise(error.get());
-        try {
-            undoStatement();
-            // Lines printed before the failure survive its undoing, as on Oracle.
-            collectOutput();
-        } catch (const EOracleError &) {
-            // The statement's own error is the one to report.
-        }
+        undoFailedStatement();
         // A bind whose type nothing in the statement tells (":x is null", "select :x") is taken
         // as text, as Oracle takes an untyped bind: one more try.
         if (attempt == 0 && !cmd.params.isEmpty() &&

@@ -164,12 +164,7 @@ bool TScriptRunner::executeTogether(const QList<QStringList> &statements)
         QLocale().toString(timer.nsecsElapsed() / 1e6 / statements.size(), 'f', 2);
     for (const DbBatchResult &r : outcome.results) {
         m_output->clearMessages();
-        m_output->commandExecuted();
-        if (r.rowsProcessed != 0)
-            m_output->addMessage(QStringLiteral(" Rows processed: ") +
-                                 QString::number(r.rowsProcessed));
-        if (r.warningFlags == 0)
-            m_output->addMessage(QStringLiteral("Statement executed succesfully"));
+        reportCommand(r.rowsProcessed, r.warningFlags);
         if (m_collectOutput && !r.serverOutput.isEmpty())
             m_output->serverOutput(r.serverOutput);
         m_output->scrollMessagesToTop();
@@ -217,12 +212,7 @@ bool TScriptRunner::ExecuteStatement(const QStringList &statement)
         timer.start();
         try {
             q->execute();
-            m_output->commandExecuted();
-            if (q->rowsProcessed() != 0)
-                m_output->addMessage(QStringLiteral(" Rows processed: ") +
-                                     QString::number(q->rowsProcessed()));
-            if (q->warningFlags() == 0)
-                m_output->addMessage(QStringLiteral("Statement executed succesfully"));
+            reportCommand(q->rowsProcessed(), q->warningFlags());
         } catch (const EOracleError &e) {
             m_output->addMessage(e.message());
             ok = false;
@@ -235,6 +225,15 @@ bool TScriptRunner::ExecuteStatement(const QStringList &statement)
     if (ok)
         m_output->setElapsed(QLocale().toString(elapsed / 1e6, 'f', 2));
     return ok;
+}
+
+void TScriptRunner::reportCommand(qint64 rowsProcessed, int warningFlags)
+{
+    m_output->commandExecuted();
+    if (rowsProcessed != 0)
+        m_output->addMessage(QStringLiteral(" Rows processed: ") + QString::number(rowsProcessed));
+    if (warningFlags == 0)
+        m_output->addMessage(QStringLiteral("Statement executed succesfully"));
 }
 
 void TScriptRunner::lookUpCompileError(const QStringList &statement)

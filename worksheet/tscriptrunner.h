@@ -55,6 +55,8 @@ private:
     // Runs statements that may share round trips and reports each as ExecuteStatement does;
     // false when one failed.
     bool executeTogether(const QList<QStringList> &statements);
+    // What the worksheet shows after a command that ran.
+    void reportCommand(qint64 rowsProcessed, int warningFlags);
     void lookUpCompileError(const QStringList &statement);
     void readServerOutput();
 
