@@ -1,9 +1,7 @@
 #include "batch.h"
 #include "ddlcommand.h"
-#include "dictionaryinstall.h"
-#include "eoracleerror.h"
 #include "exportcommand.h"
-#include "toraclesession.h"
+#include "installcommand.h"
 #include "startup.h"
 #include "tappcontext.h"
 #include "tmainform.h"
@@ -23,26 +21,6 @@ int usage(const TCommandLine &cl)
                          "       torvane --export DIR [--tables T1,T2] [--grants] [--views] [--code] USER PASSWORD DATABASE\n"
                          "       torvane --install-dictionary[=DATABASE] SUPERUSER PASSWORD [DATABASE]\n");
     return 2;
-}
-
-// Installs or upgrades the dictionary layer in a PostgreSQL database, as a superuser.
-int installDictionaryCommand(const TCommandLine &cl)
-{
-    TOracleSession session;
-    session.setLogonUsername(cl.user);
-    session.setLogonPassword(cl.password);
-    const QString database = cl.value(QStringLiteral("--install-dictionary"));
-    session.setLogonDatabase(database.isEmpty() ? cl.database : database);
-    try {
-        session.logOn();
-        installDictionary(session);
-        session.logOff();
-    } catch (const EOracleError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
-    std::printf("The dictionary layer is installed in %s.\n", qPrintable(session.logonDatabase()));
-    return 0;
 }
 } // namespace
 

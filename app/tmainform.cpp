@@ -66,6 +66,12 @@ TMainForm::TMainForm(TAppContext *context, QWidget *parent)
     exportDataSetChanged(nullptr);
     ActiveFormChanged();
     TSQLForm::setOpener([this] { return openWorksheet(); });
+    // Find and replace reach the text of these windows too.
+    addSearchedControl("TSQLForm",
+                       [](QWidget *w) -> QWidget * { return static_cast<TSQLForm *>(w)->RichEdit(); });
+    addSearchedControl("TBrowseDBForm", [](QWidget *w) -> QWidget * {
+        return static_cast<TBrowseDBForm *>(w)->structureText();
+    });
     setProperty("helpContext", 100);
     // F1: the help of the highlighted menu item while a menu is open, else of the active window.
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())

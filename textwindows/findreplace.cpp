@@ -1,9 +1,7 @@
 #include "findreplace.h"
 
-#include "tbrowsedbform.h"
 #include "teditform.h"
 #include "tsqleditor.h"
-#include "tsqlform.h"
 #include "tuserinterface.h"
 
 #include <QApplication>
@@ -286,14 +284,11 @@ struct SearchedControl
 
 QList<SearchedControl> &searchedControls()
 {
+    // The windows of other libraries (the worksheet, the browser, the admin windows) are added
+    // by the main window, which knows them all.
     static QList<SearchedControl> list{
-        {"TSQLForm",
-         [](QWidget *w) -> QWidget * { return static_cast<TSQLForm *>(w)->RichEdit(); }},
         {"TEditForm",
          [](QWidget *w) -> QWidget * { return static_cast<TEditForm *>(w)->Editor(); }},
-        // The schema browser's Structure text.
-        {"TBrowseDBForm",
-         [](QWidget *w) -> QWidget * { return static_cast<TBrowseDBForm *>(w)->structureText(); }},
     };
     return list;
 }
@@ -413,7 +408,15 @@ QWidget *searchedControl(QWidget *window)
 
 void addSearchedControl(const char *className, std::function<QWidget *(QWidget *)> control)
 {
-    searchedControls().append({QByteArray(className), std::move(control)});
+    // Each main window adds its windows again; a class keeps one entry, the newest.
+    QList<SearchedControl> &list = searchedControls();
+    for (SearchedControl &s : list) {
+        if (s.className == className) {
+            s.control = std::move(control);
+            return;
+        }
+    }
+    list.append({QByteArray(className), std::move(control)});
 }
 
 void routeFind(QWidget *window, const QString &text, const TFindOptions &options)
