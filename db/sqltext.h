@@ -21,6 +21,16 @@ inline QString quotedIdentifier(const QString &name)
     return u'"' + t + u'"';
 }
 
+// An Oracle name as a statement must write it: as it is when Oracle would read it back unquoted
+// as the same name (an upper-case letter, then upper-case letters, digits, "_", "$" and "#", and
+// not a reserved word), otherwise in double quotes with its quotes doubled. So EMP stays EMP, and
+// "emp", "My Table", "A.B" and "DATE" keep their exact spelling when the statement runs.
+QString oracleIdentifier(const QString &name);
+// Whether a name needs the quotes of oracleIdentifier.
+bool oracleNameNeedsQuotes(const QString &name);
+// "OWNER.NAME", each part as oracleIdentifier writes it.
+QString oracleQualifiedName(const QString &owner, const QString &name);
+
 // A statement's lines replaced and run, the query left open at its first row.
 inline void runLines(TOracleQuery *query, const QStringList &lines)
 {

@@ -1,0 +1,62 @@
+#include "sqltext.h"
+
+#include <QSet>
+
+namespace {
+// Oracle's reserved words: a name spelt like one of them must be quoted to be read as a name.
+const QSet<QString> &reservedWords()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> s;
+        for (const char *w :
+             {"ACCESS",     "ADD",       "ALL",        "ALTER",     "AND",       "ANY",
+              "AS",         "ASC",       "AUDIT",      "BETWEEN",   "BY",        "CHAR",
+              "CHECK",      "CLUSTER",   "COLUMN",     "COMMENT",   "COMPRESS",  "CONNECT",
+              "CREATE",     "CURRENT",   "DATE",       "DECIMAL",   "DEFAULT",   "DELETE",
+              "DESC",       "DISTINCT",  "DROP",       "ELSE",      "EXCLUSIVE", "EXISTS",
+              "FILE",       "FLOAT",     "FOR",        "FROM",      "GRANT",     "GROUP",
+              "HAVING",     "IDENTIFIED", "IMMEDIATE", "IN",        "INCREMENT", "INDEX",
+              "INITIAL",    "INSERT",    "INTEGER",    "INTERSECT", "INTO",      "IS",
+              "LEVEL",      "LIKE",      "LOCK",       "LONG",      "MAXEXTENTS", "MINUS",
+              "MLSLABEL",   "MODE",      "MODIFY",     "NOAUDIT",   "NOCOMPRESS", "NOT",
+              "NOWAIT",     "NULL",      "NUMBER",     "OF",        "OFFLINE",   "ON",
+              "ONLINE",     "OPTION",    "OR",         "ORDER",     "PCTFREE",   "PRIOR",
+              "PRIVILEGES", "PUBLIC",    "RAW",        "RENAME",    "RESOURCE",  "REVOKE",
+              "ROW",        "ROWID",     "ROWNUM",     "ROWS",      "SELECT",    "SESSION",
+              "SET",        "SHARE",     "SIZE",       "SMALLINT",  "START",     "SUCCESSFUL",
+              "SYNONYM",    "SYSDATE",   "TABLE",      "THEN",      "TO",        "TRIGGER",
+              "UID",        "UNION",     "UNIQUE",     "UPDATE",    "USER",      "VALIDATE",
+              "VALUES",     "VARCHAR",   "VARCHAR2",   "VIEW",      "WHENEVER",  "WHERE",
+              "WITH"})
+            s.insert(QString::fromLatin1(w));
+        return s;
+    }();
+    return words;
+}
+} // namespace
+
+bool oracleNameNeedsQuotes(const QString &name)
+{
+    if (name.isEmpty())
+        return true;
+    const QChar first = name.front();
+    if (first < u'A' || first > u'Z')
+        return true;
+    for (QChar c : name) {
+        const bool ok = (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+                        c == u'$' || c == u'#';
+        if (!ok)
+            return true;
+    }
+    return reservedWords().contains(name);
+}
+
+QString oracleIdentifier(const QString &name)
+{
+    return oracleNameNeedsQuotes(name) ? quotedIdentifier(name) : name;
+}
+
+QString oracleQualifiedName(const QString &owner, const QString &name)
+{
+    return oracleIdentifier(owner) + u'.' + oracleIdentifier(name);
+}
