@@ -1,0 +1,414 @@
+// The administration statements: users, roles and privileges (no password ever reaches the
+// server in clear), and what the dictionary layer carries out for Oracle's ALTER ... COMPILE,
+// trigger switches, KILL SESSION, ANALYZE, synonyms and auditing.
+#include "pgtranslator_p.h"
+
+#include "eoracleerror.h"
+
+#include <algorithm>
+
+namespace pgtranslator {
+namespace {
+
+QString passwordOf(const Stmt &s, int i)
+{
+    if (s.sig[i].kind == SqlToken::QuotedIdentifier)
+        return unquoteIdent(s.tok(i));
+    if (s.sig[i].kind == SqlToken::String)
+        return s.tok(i).mid(1, s.tok(i).size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    return s.tok(i);
+}
+
+QString verifier(const PgTranslationContext &ctx, const QString &password)
+{
+    if (!ctx.encryptPassword)
+        throw EOracleError(QStringLiteral("The password cannot be encrypted on this connection; "
+                                          "the statement was not sent"));
+    return ctx.encryptPassword(password);
+}
+
+[[noreturn]] void refusePassword()
+{
+    throw EOracleError(QStringLiteral("The statement holds a password in a form that cannot be "
+                                      "translated; it was not sent, so that the password does not "
+                                      "reach the server's logs"));
+}
+
+bool isVerifier(const QString &literal)
+{
+    return literal.startsWith(QLatin1String("SCRAM-SHA-256$")) ||
+           (literal.startsWith(QLatin1String("md5")) && literal.size() == 35);
+}
+
+std::optional<QString> tablespaceValue(const Stmt &s, int i)
+{
+    if (!s.isName(i))
+        return std::nullopt;
+    return pgQuoteLiteral(pgNameOf(s, i));
+}
+
+struct SysPrivilege
+{
+    const char *oracle;
+    const char *grant; // %1: the grantee
+    const char *revoke;
+};
+
+// Oracle's system privileges in PostgreSQL's terms: role attributes, predefined roles, and the
+// CREATE right on the grantee's own schema.
+const SysPrivilege kSysPrivileges[] = {
+    {"CREATE SESSION", "ALTER ROLE %1 LOGIN", "ALTER ROLE %1 NOLOGIN"},
+    {"CREATE DATABASE", "ALTER ROLE %1 CREATEDB", "ALTER ROLE %1 NOCREATEDB"},
+    {"SYSDBA", "ALTER ROLE %1 SUPERUSER", "ALTER ROLE %1 NOSUPERUSER"},
+    {"CREATE USER", "ALTER ROLE %1 CREATEROLE", "ALTER ROLE %1 NOCREATEROLE"},
+    {"ALTER USER", "ALTER ROLE %1 CREATEROLE", "ALTER ROLE %1 NOCREATEROLE"},
+    {"DROP USER", "ALTER ROLE %1 CREATEROLE", "ALTER ROLE %1 NOCREATEROLE"},
+    {"CREATE ROLE", "ALTER ROLE %1 CREATEROLE", "ALTER ROLE %1 NOCREATEROLE"},
+    {"ALTER ANY ROLE", "ALTER ROLE %1 CREATEROLE", "ALTER ROLE %1 NOCREATEROLE"},
+    {"DROP ANY ROLE", "ALTER ROLE %1 CREATEROLE", "ALTER ROLE %1 NOCREATEROLE"},
+    {"GRANT ANY ROLE", "ALTER ROLE %1 CREATEROLE", "ALTER ROLE %1 NOCREATEROLE"},
+    {"SELECT ANY TABLE", "GRANT pg_read_all_data TO %1", "REVOKE pg_read_all_data FROM %1"},
+    {"INSERT ANY TABLE", "GRANT pg_write_all_data TO %1", "REVOKE pg_write_all_data FROM %1"},
+    {"UPDATE ANY TABLE", "GRANT pg_write_all_data TO %1", "REVOKE pg_write_all_data FROM %1"},
+    {"DELETE ANY TABLE", "GRANT pg_write_all_data TO %1", "REVOKE pg_write_all_data FROM %1"},
+    {"SELECT ANY DICTIONARY", "GRANT pg_read_all_stats, pg_read_all_settings TO %1",
+     "REVOKE pg_read_all_stats, pg_read_all_settings FROM %1"},
+    {"ALTER SYSTEM", "GRANT pg_signal_backend TO %1", "REVOKE pg_signal_backend FROM %1"},
+    {"CREATE TABLE", "GRANT CREATE ON SCHEMA %1 TO %1", "REVOKE CREATE ON SCHEMA %1 FROM %1"},
+    {"CREATE VIEW", "GRANT CREATE ON SCHEMA %1 TO %1", "REVOKE CREATE ON SCHEMA %1 FROM %1"},
+    {"CREATE SEQUENCE", "GRANT CREATE ON SCHEMA %1 TO %1", "REVOKE CREATE ON SCHEMA %1 FROM %1"},
+    {"CREATE PROCEDURE", "GRANT CREATE ON SCHEMA %1 TO %1", "REVOKE CREATE ON SCHEMA %1 FROM %1"},
+    {"CREATE TRIGGER", "GRANT CREATE ON SCHEMA %1 TO %1", "REVOKE CREATE ON SCHEMA %1 FROM %1"},
+    {"CREATE TYPE", "GRANT CREATE ON SCHEMA %1 TO %1", "REVOKE CREATE ON SCHEMA %1 FROM %1"},
+    {"CREATE SYNONYM", "GRANT CREATE ON SCHEMA %1 TO %1", "REVOKE CREATE ON SCHEMA %1 FROM %1"},
+};
+
+} // namespace
+
+// PostgreSQL's own PASSWORD 'text': the literal becomes its verifier.
+std::optional<QList<PgTranslated>> pgPassword(const Stmt &s, const PgTranslationContext &ctx)
+{
+    QList<Edit> edits;
+    for (int i = 0; i + 1 < s.size(); ++i) {
+        if (s.word(i, "PASSWORD") && s.sig[i + 1].kind == SqlToken::String) {
+            const QString pw = passwordOf(s, i + 1);
+            if (!isVerifier(pw))
+                edits.append({s.sig[i + 1].start, s.sig[i + 1].length,
+                              pgQuoteLiteral(verifier(ctx, pw))});
+        }
+    }
+    if (edits.isEmpty())
+        return std::nullopt;
+    return QList<PgTranslated>{{applyEdits(s.text, edits), true}};
+}
+
+// CREATE USER u IDENTIFIED BY p DEFAULT TABLESPACE d TEMPORARY TABLESPACE t: a login role with
+// a schema of its name, made by the layer (which checks the caller's right to create users).
+QList<PgTranslated> createUser(const Stmt &s, const PgTranslationContext &ctx)
+{
+    if (!s.isName(2))
+        refusePassword();
+    QString pw = QStringLiteral("NULL"), def = QStringLiteral("NULL"), temp = QStringLiteral("NULL");
+    int n = s.op(s.size() - 1, ";") ? s.size() - 1 : s.size();
+    for (int i = 3; i < n;) {
+        if (s.word(i, "IDENTIFIED") && s.word(i + 1, "BY") && i + 2 < n) {
+            pw = pgQuoteLiteral(verifier(ctx, passwordOf(s, i + 2)));
+            i += 3;
+        } else if (s.word(i, "IDENTIFIED") && (s.word(i + 1, "EXTERNALLY") || s.word(i + 1, "GLOBALLY"))) {
+            i += 2;
+        } else if ((s.word(i, "DEFAULT") || s.word(i, "TEMPORARY")) && s.word(i + 1, "TABLESPACE") &&
+                   tablespaceValue(s, i + 2)) {
+            (s.word(i, "DEFAULT") ? def : temp) = *tablespaceValue(s, i + 2);
+            i += 3;
+        } else if (s.word(i, "QUOTA")) {
+            // PostgreSQL has no tablespace quotas: QUOTA n ON t is accepted and has no effect.
+            int on = i + 1;
+            while (on < n && !s.word(on, "ON"))
+                ++on;
+            i = on + 2;
+        } else if (s.word(i, "PROFILE") && s.word(i + 1, "DEFAULT")) {
+            i += 2;
+        } else {
+            refusePassword();
+        }
+    }
+    return {{QStringLiteral("CALL sys.torvane_create_user(") + pgQuoteLiteral(pgNameOf(s, 2)) +
+                 QStringLiteral(", ") + pw + QStringLiteral(", ") + def + QStringLiteral(", ") +
+                 temp + u')',
+             true}};
+}
+
+// ALTER USER u IDENTIFIED BY p / DEFAULT|TEMPORARY TABLESPACE t / ACCOUNT LOCK|UNLOCK.
+QList<PgTranslated> alterUser(const Stmt &s, const PgTranslationContext &ctx)
+{
+    if (!s.isName(2))
+        refusePassword();
+    const QString role = QStringLiteral("ALTER ROLE ") + pgQuoteIdent(pgNameOf(s, 2));
+    QStringList out;
+    int n = s.op(s.size() - 1, ";") ? s.size() - 1 : s.size();
+    for (int i = 3; i < n;) {
+        if (s.word(i, "IDENTIFIED") && s.word(i + 1, "BY") && i + 2 < n) {
+            out << role + QStringLiteral(" PASSWORD ") + pgQuoteLiteral(verifier(ctx, passwordOf(s, i + 2)));
+            i += 3;
+        } else if ((s.word(i, "DEFAULT") || s.word(i, "TEMPORARY")) && s.word(i + 1, "TABLESPACE") &&
+                   tablespaceValue(s, i + 2)) {
+            out << role + (s.word(i, "DEFAULT") ? QStringLiteral(" SET default_tablespace = ")
+                                                : QStringLiteral(" SET temp_tablespaces = ")) +
+                       *tablespaceValue(s, i + 2);
+            i += 3;
+        } else if (s.word(i, "ACCOUNT") && (s.word(i + 1, "LOCK") || s.word(i + 1, "UNLOCK"))) {
+            out << role + (s.word(i + 1, "LOCK") ? QStringLiteral(" NOLOGIN") : QStringLiteral(" LOGIN"));
+            i += 2;
+        } else if (s.word(i, "QUOTA")) {
+            int on = i + 1;
+            while (on < n && !s.word(on, "ON"))
+                ++on;
+            i = on + 2;
+        } else {
+            refusePassword();
+        }
+    }
+    if (out.isEmpty())
+        refusePassword();
+    if (out.size() == 1)
+        return {{out.first(), true}};
+    return {{doBlock(out), true}};
+}
+
+// CREATE ROLE r [NOT IDENTIFIED | IDENTIFIED BY p | IDENTIFIED EXTERNALLY | GLOBALLY]. PostgreSQL
+// roles have no password of their own to enable them; the one given is stored as the role's
+// login password (a role without LOGIN cannot use it), and EXTERNALLY makes a role without one.
+QList<PgTranslated> createRole(const Stmt &s, const PgTranslationContext &ctx)
+{
+    if (!s.isName(2))
+        refusePassword();
+    QString out = QStringLiteral("CREATE ROLE ") + pgQuoteIdent(pgNameOf(s, 2));
+    int n = s.op(s.size() - 1, ";") ? s.size() - 1 : s.size();
+    for (int i = 3; i < n;) {
+        if (s.word(i, "IDENTIFIED") && s.word(i + 1, "BY") && i + 2 < n) {
+            out += QStringLiteral(" PASSWORD ") + pgQuoteLiteral(verifier(ctx, passwordOf(s, i + 2)));
+            i += 3;
+        } else if (s.word(i, "IDENTIFIED") && (s.word(i + 1, "EXTERNALLY") || s.word(i + 1, "GLOBALLY"))) {
+            i += 2;
+        } else if (s.word(i, "NOT") && s.word(i + 1, "IDENTIFIED")) {
+            i += 2;
+        } else {
+            refusePassword();
+        }
+    }
+    return {{out, true}};
+}
+
+// GRANT a, b TO x / REVOKE a, b FROM x, where a and b are roles or system privileges. Object
+// privileges (with ON) are PostgreSQL's own syntax already and pass through.
+std::optional<QList<PgTranslated>> grantRevoke(const Stmt &s)
+{
+    const bool grant = s.word(0, "GRANT");
+    int n = s.op(s.size() - 1, ";") ? s.size() - 1 : s.size();
+    const int to = s.findWord(1, n, grant ? "TO" : "FROM");
+    if (to < 0)
+        return std::nullopt;
+    if (const int on = s.findWord(1, to, "ON"); on >= 0) {
+        // Object privileges are PostgreSQL's syntax already, but for EXECUTE ON a function or
+        // procedure, which PostgreSQL takes for a table unless told it is a routine.
+        static const QStringList kinds = {"TABLE", "FUNCTION", "PROCEDURE", "ROUTINE", "SEQUENCE",
+                                          "SCHEMA", "ALL", "DATABASE", "LANGUAGE", "TYPE",
+                                          "DOMAIN", "TABLESPACE", "FOREIGN", "LARGE", "PARAMETER"};
+        if (s.findWord(1, on, "EXECUTE") < 0 || kinds.contains(s.up(on + 1)) || !s.isName(on + 1))
+            return std::nullopt;
+        return QList<PgTranslated>{{s.text.left(s.sig[on + 1].start) + QStringLiteral("ROUTINE ") +
+                                        s.text.mid(s.sig[on + 1].start),
+                                    true}};
+    }
+    int granteesEnd = n;
+    QString option;
+    if (const int with = s.findWord(to + 1, n, "WITH"); with >= 0) {
+        granteesEnd = with;
+        option = u' ' + s.span(with, n);
+    }
+    QStringList grantees, roles, statements;
+    for (const auto &[a, b] : s.splitCommas(to + 1, granteesEnd)) {
+        if (b - a != 1 || !s.isName(a))
+            return std::nullopt;
+        grantees << (s.word(a, "PUBLIC") ? QStringLiteral("PUBLIC") : pgQuoteIdent(pgNameOf(s, a)));
+    }
+    for (const auto &[a, b] : s.splitCommas(1, to)) {
+        if (b - a == 1 && s.isName(a) && !s.word(a, "SYSDBA")) {
+            roles << pgQuoteIdent(pgNameOf(s, a));
+            continue;
+        }
+        QStringList words;
+        for (int k = a; k < b; ++k) {
+            if (s.up(k).isEmpty())
+                return std::nullopt;
+            words << s.up(k);
+        }
+        const QString name = words.join(u' ');
+        const SysPrivilege *p = std::find_if(std::begin(kSysPrivileges), std::end(kSysPrivileges),
+                                             [&](const SysPrivilege &x) {
+                                                 return name == QLatin1String(x.oracle);
+                                             });
+        if (p == std::end(kSysPrivileges))
+            throw EOracleError(QStringLiteral("The system privilege %1 has no PostgreSQL "
+                                              "counterpart").arg(name));
+        for (const QString &g : grantees) {
+            const QString st = QString::fromLatin1(grant ? p->grant : p->revoke).arg(g);
+            if (!statements.contains(st))
+                statements << st;
+        }
+    }
+    if (!roles.isEmpty())
+        statements.prepend((grant ? QStringLiteral("GRANT ") : QStringLiteral("REVOKE ")) +
+                           roles.join(QStringLiteral(", ")) +
+                           (grant ? QStringLiteral(" TO ") : QStringLiteral(" FROM ")) +
+                           grantees.join(QStringLiteral(", ")) + option);
+    if (statements.size() == 1)
+        return QList<PgTranslated>{{statements.first(), true}};
+    return QList<PgTranslated>{{doBlock(statements), true}};
+}
+
+std::optional<QList<PgTranslated>> compile(const Stmt &s)
+{
+    // ALTER <kind> [owner.]name COMPILE [BODY or the package head keyword] [DEBUG] [REUSE SETTINGS]
+    int i = 1;
+    QString kind = s.up(i++);
+    if ((kind == QLatin1String("PACKAGE") || kind == QLatin1String("TYPE")) && s.word(i, "BODY"))
+        kind += QStringLiteral(" BODY"), ++i;
+    if (kind == QLatin1String("MATERIALIZED") && s.word(i, "VIEW"))
+        kind += QStringLiteral(" VIEW"), ++i;
+    QList<int> parts;
+    const int after = readName(s, i, &parts);
+    if (parts.isEmpty() || !s.word(after, "COMPILE"))
+        return std::nullopt;
+    const bool body = s.word(after + 1, "BODY");
+    return QList<PgTranslated>{{QStringLiteral("CALL sys.torvane_compile(") + pgQuoteLiteral(kind) +
+                                    QStringLiteral(", ") + nameLiteral(s, parts) +
+                                    (body ? QStringLiteral(", true)") : QStringLiteral(", false)")),
+                                true}};
+}
+
+
+// ALTER TRIGGER t ENABLE | DISABLE switches it; any other ALTER TRIGGER is a compile.
+std::optional<QList<PgTranslated>> alterTrigger(const Stmt &s)
+{
+    QList<int> parts;
+    const int after = readName(s, 2, &parts);
+    if (s.word(after, "ENABLE") || s.word(after, "DISABLE"))
+        return QList<PgTranslated>{{QStringLiteral("CALL sys.torvane_alter_trigger(") +
+                                        nameLiteral(s, parts) +
+                                        (s.word(after, "ENABLE") ? QStringLiteral(", 'ENABLE')")
+                                                                 : QStringLiteral(", 'DISABLE')")),
+                                    true}};
+    return compile(s);
+}
+
+// DROP TRIGGER t: Oracle names a trigger alone; PostgreSQL with its table.
+std::optional<QList<PgTranslated>> dropTrigger(const Stmt &s)
+{
+    QList<int> parts;
+    const int after = readName(s, 2, &parts);
+    if (parts.isEmpty() || (after != s.size() && !s.op(after, ";")))
+        return std::nullopt;
+    return QList<PgTranslated>{{QStringLiteral("CALL sys.torvane_alter_trigger(") +
+                                    nameLiteral(s, parts) + QStringLiteral(", 'DROP')"),
+                                true}};
+}
+
+// ALTER SYSTEM KILL | DISCONNECT SESSION 'sid, serial#': the layer checks the text.
+QList<PgTranslated> killSession(const Stmt &s)
+{
+    return {{QStringLiteral("CALL sys.torvane_kill_session(") +
+                 pgQuoteLiteral(*stringContent(s, 4)) + u')',
+             false}};
+}
+
+// ANALYZE TABLE t COMPUTE | ESTIMATE STATISTICS: PostgreSQL's ANALYZE.
+std::optional<QList<PgTranslated>> analyzeTable(const Stmt &s)
+{
+    QList<int> parts;
+    const int after = readName(s, 2, &parts);
+    if (parts.isEmpty() || (!s.word(after, "COMPUTE") && !s.word(after, "ESTIMATE")))
+        return std::nullopt;
+    return QList<PgTranslated>{
+        {QStringLiteral("ANALYZE ") + s.span(parts.first(), parts.last() + 1), true}};
+}
+std::optional<QList<PgTranslated>> synonym(const Stmt &s, const PgTranslationContext &ctx)
+{
+    const bool create = s.word(0, "CREATE");
+    int i = 1;
+    bool replace = false;
+    if (s.word(i, "OR") && s.word(i + 1, "REPLACE"))
+        replace = true, i += 2;
+    const bool isPublic = s.word(i, "PUBLIC");
+    if (isPublic)
+        ++i;
+    if (!s.word(i, "SYNONYM"))
+        return std::nullopt;
+    QList<int> name;
+    int j = readName(s, i + 1, &name);
+    if (name.isEmpty() || name.size() > 2)
+        return std::nullopt;
+    const QString user = ctx.pgUser == ctx.pgUser.toLower() ? ctx.pgUser.toUpper() : ctx.pgUser;
+    const QString owner = isPublic ? QStringLiteral("PUBLIC")
+                                   : name.size() == 2 ? dictNameOf(s, name.first()) : user;
+    const QString synonymName = dictNameOf(s, name.last());
+    if (!create) {
+        return QList<PgTranslated>{{QStringLiteral("CALL sys.torvane_drop_synonym(") +
+                                        pgQuoteLiteral(owner) + QStringLiteral(", ") +
+                                        pgQuoteLiteral(synonymName) + u')',
+                                    true}};
+    }
+    if (!s.word(j, "FOR"))
+        return std::nullopt;
+    QList<int> target;
+    int k = readName(s, j + 1, &target);
+    if (target.isEmpty() || target.size() > 2)
+        return std::nullopt;
+    QString link = QStringLiteral("NULL");
+    if (s.op(k, "@") && s.isName(k + 1)) {
+        QList<int> linkParts;
+        const int e = readName(s, k + 1, &linkParts);
+        link = pgQuoteLiteral(s.span(k + 1, e).toUpper());
+        k = e;
+    }
+    if (k < s.size() && !s.op(k, ";"))
+        return std::nullopt;
+    const QString targetOwner = target.size() == 2 ? dictNameOf(s, target.first()) : user;
+    return QList<PgTranslated>{
+        {QStringLiteral("CALL sys.torvane_create_synonym(") + pgQuoteLiteral(owner) +
+             QStringLiteral(", ") + pgQuoteLiteral(synonymName) + QStringLiteral(", ") +
+             pgQuoteLiteral(targetOwner) + QStringLiteral(", ") +
+             pgQuoteLiteral(dictNameOf(s, target.last())) + QStringLiteral(", ") + link +
+             (replace ? QStringLiteral(", true)") : QStringLiteral(", false)")),
+         true}};
+}
+
+// AUDIT INSERT, UPDATE, DELETE ON t [BY ACCESS | BY SESSION] [WHENEVER [NOT] SUCCESSFUL] and
+// NOAUDIT ... ON t: a trigger on t writes the audit trail.
+std::optional<QList<PgTranslated>> audit(const Stmt &s)
+{
+    const bool on = s.word(0, "AUDIT");
+    const int onWord = s.findWord(1, s.size(), "ON");
+    if (onWord < 0)
+        return std::nullopt;
+    QStringList actions;
+    for (const auto &[a, b] : s.splitCommas(1, onWord)) {
+        if (b - a != 1 || s.up(a).isEmpty())
+            return std::nullopt;
+        actions << pgQuoteLiteral(s.up(a));
+    }
+    QList<int> table;
+    int j = readName(s, onWord + 1, &table);
+    if (table.isEmpty())
+        return std::nullopt;
+    static const QStringList tail = {"BY", "ACCESS", "SESSION", "WHENEVER", "NOT", "SUCCESSFUL", ";"};
+    for (; j < s.size(); ++j)
+        if (!tail.contains(s.up(j).isEmpty() ? s.tok(j) : s.up(j)))
+            return std::nullopt;
+    return QList<PgTranslated>{{QString::fromLatin1(on ? "CALL sys.torvane_audit(" : "CALL sys.torvane_noaudit(") +
+                                    nameLiteral(s, table) + QStringLiteral(", ARRAY[") +
+                                    actions.join(QStringLiteral(", ")) + QStringLiteral("]::text[])"),
+                                true}};
+}
+
+} // namespace pgtranslator

@@ -1,0 +1,437 @@
+// Column types and DDL clauses: Oracle's types and physical attributes in CREATE TABLE, CREATE
+// INDEX and ALTER TABLE, the declared types recorded for the dictionary, sequence options, and
+// the user's schema for what CREATE names without one.
+#include "pgtranslator_p.h"
+
+#include <algorithm>
+
+namespace pgtranslator {
+namespace {
+
+bool isConstraintStart(const Stmt &s, int i)
+{
+    static const QStringList words = {"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK",
+                                      "EXCLUDE"};
+    return words.contains(s.up(i));
+}
+
+struct ColumnDef
+{
+    QString text;
+    QString pgName;
+    QString declared;
+};
+
+// A column definition [a, b): its name, the type mapped, the rest as written.
+ColumnDef translateColumn(const Stmt &s, int a, int b)
+{
+    ColumnDef c;
+    c.pgName = pgNameOf(s, a);
+    c.text = s.span(a, b);
+    if (auto m = mapType(s, a + 1); m && m->end <= b) {
+        c.declared = m->declared;
+        c.text = s.span(a, a + 1) + u' ' + m->pg;
+        if (m->end < b)
+            c.text += s.text.mid(s.sig[m->end - 1].start + s.sig[m->end - 1].length,
+                                 s.sig[b - 1].start + s.sig[b - 1].length -
+                                     (s.sig[m->end - 1].start + s.sig[m->end - 1].length));
+    }
+    return c;
+}
+
+struct Physical
+{
+    std::optional<int> pctFree;
+    QString tablespace; // as written
+    QString rest;       // what follows that is not a physical clause
+    bool restFirst = false; // the rest is AS <query>, which must come last
+};
+
+// Oracle's physical attributes from token i on: PCTFREE becomes a fill factor and TABLESPACE
+// stays; the rest (PCTUSED, INITRANS, MAXTRANS, STORAGE (...), CACHE, LOGGING ...) has no
+// meaning for PostgreSQL's storage and is dropped. A value may be missing, as when the
+// dictionary had NULL for it.
+Physical readPhysical(const Stmt &s, int i)
+{
+    static const QStringList numbered = {"PCTUSED", "INITRANS", "MAXTRANS", "FREELISTS",
+                                         "PARALLEL", "COMPRESS"};
+    static const QStringList flags = {"CACHE", "NOCACHE", "LOGGING", "NOLOGGING", "MONITORING",
+                                      "NOMONITORING", "NOCOMPRESS", "NOPARALLEL", "ONLINE",
+                                      "NOSORT", "REVERSE"};
+    static const QStringList clauseWords = numbered + flags +
+                                           QStringList{"PCTFREE", "STORAGE", "TABLESPACE",
+                                                       "FREELIST", "COMPUTE"};
+    Physical p;
+    while (i < s.size()) {
+        const QString u = s.up(i);
+        if (u == QLatin1String("PCTFREE")) {
+            ++i;
+            if (i < s.size() && s.sig[i].kind == SqlToken::Number)
+                p.pctFree = s.tok(i++).toInt();
+        } else if (numbered.contains(u)) {
+            ++i;
+            if (i < s.size() && s.sig[i].kind == SqlToken::Number)
+                ++i;
+        } else if (u == QLatin1String("FREELIST") && s.word(i + 1, "GROUPS")) {
+            i += 2;
+            if (i < s.size() && s.sig[i].kind == SqlToken::Number)
+                ++i;
+        } else if (u == QLatin1String("COMPUTE") && s.word(i + 1, "STATISTICS")) {
+            i += 2;
+        } else if (flags.contains(u)) {
+            ++i;
+        } else if (u == QLatin1String("STORAGE") && s.op(i + 1, "(")) {
+            i = s.closing(i + 1) + 1;
+        } else if (u == QLatin1String("TABLESPACE")) {
+            ++i;
+            if (s.isName(i) && !clauseWords.contains(s.up(i)))
+                p.tablespace = s.tok(i++);
+        } else if (s.op(i, ";")) {
+            ++i;
+        } else {
+            p.rest = s.rest(i);
+            p.restFirst = !s.word(i, "AS");
+            break;
+        }
+    }
+    return p;
+}
+
+QString physicalText(const Physical &p)
+{
+    QString out;
+    auto add = [&](const QString &t) {
+        if (!t.isEmpty())
+            out += u'\n' + t;
+    };
+    if (p.pctFree)
+        add(QStringLiteral("WITH (fillfactor = %1)").arg(std::clamp(100 - *p.pctFree, 10, 100)));
+    if (p.restFirst)
+        add(p.rest);
+    if (!p.tablespace.isEmpty())
+        add(QStringLiteral("TABLESPACE ") + p.tablespace);
+    if (!p.restFirst)
+        add(p.rest);
+    return out;
+}
+
+// Runs a table's DDL and records the Oracle types PostgreSQL cannot tell apart, in one
+// transaction, so that the dictionary shows DATE, LONG, RAW ... again. A database without the
+// layer just runs the DDL.
+QString withDeclaredTypes(const QString &ddl, const QString &table,
+                          const QList<ColumnDef> &columns)
+{
+    QStringList names, types;
+    for (const ColumnDef &c : columns) {
+        names << pgQuoteLiteral(c.pgName);
+        types << (c.declared.isEmpty() ? QStringLiteral("NULL") : pgQuoteLiteral(c.declared));
+    }
+    if (names.isEmpty())
+        return ddl;
+    QString body = QStringLiteral("BEGIN\nEXECUTE ") + pgQuoteLiteral(ddl) +
+                   QStringLiteral(";\nIF to_regprocedure('sys.torvane_record_declared_types"
+                                  "(regclass,text[],text[])') IS NOT NULL THEN\n"
+                                  "PERFORM sys.torvane_record_declared_types(") +
+                   pgQuoteLiteral(table) + QStringLiteral("::regclass, ARRAY[") + names.join(u',') +
+                   QStringLiteral("]::text[], ARRAY[") + types.join(u',') +
+                   QStringLiteral("]::text[]);\nEND IF;\nEND");
+    return QStringLiteral("DO ") + dollarQuote(body);
+}
+
+// The name of a created object, qualified with the user's schema when it was not: Oracle
+// creates an unqualified name in the user's own schema, while PostgreSQL would pick the first
+// schema of the search path (the layer's, where the user may not create).
+QString qualified(const Stmt &s, const QList<int> &parts, const PgTranslationContext &ctx)
+{
+    QString name = s.span(parts.first(), parts.last() + 1);
+    if (parts.size() == 1 && !ctx.pgUser.isEmpty())
+        name = pgQuoteIdent(ctx.pgUser) + u'.' + name;
+    return name;
+}
+
+// Oracle's sequence options that PostgreSQL spells otherwise or lacks, from token from on.
+// Oracle's bounds (1E27, -1E27, and the 15-digit form of PostgreSQL's own) are beyond a
+// bigint sequence's; they become its bounds.
+QList<Edit> sequenceOptions(const Stmt &s, int from)
+{
+    QList<Edit> edits;
+    const auto replace = [&](int a, int b, const QString &with) {
+        const int start = s.sig[a].start;
+        edits.append({start, s.sig[b - 1].start + s.sig[b - 1].length - start, with});
+    };
+    for (int i = from; i < s.size(); ++i) {
+        const QString w = s.up(i);
+        if (w == QLatin1String("NOCYCLE")) {
+            replace(i, i + 1, QStringLiteral("NO CYCLE"));
+        } else if (w == QLatin1String("NOCACHE")) {
+            replace(i, i + 1, QStringLiteral("CACHE 1"));
+        } else if (w == QLatin1String("NOMAXVALUE") || w == QLatin1String("NOMINVALUE")) {
+            replace(i, i + 1, QStringLiteral("NO ") + w.mid(2));
+        } else if (w == QLatin1String("ORDER") || w == QLatin1String("NOORDER")) {
+            replace(i, i + 1, QString());
+        } else if (w == QLatin1String("MAXVALUE") || w == QLatin1String("MINVALUE")) {
+            int j = i + 1;
+            const bool negative = s.op(j, "-");
+            if (negative || s.op(j, "+"))
+                ++j;
+            if (j >= s.size() || s.sig[j].kind != SqlToken::Number)
+                continue;
+            bool ok = false;
+            const double value = (negative ? -1 : 1) * s.tok(j).toDouble(&ok);
+            if (ok && value >= 9223372036854775807.0)
+                replace(i + 1, j + 1, QStringLiteral("9223372036854775807"));
+            else if (ok && value <= -9223372036854775808.0)
+                replace(i + 1, j + 1, QStringLiteral("-9223372036854775808"));
+            i = j;
+        }
+    }
+    return edits;
+}
+
+} // namespace
+
+// The Oracle type starting at token i, when it is one PostgreSQL lacks.
+std::optional<MappedType> mapType(const Stmt &s, int i)
+{
+    const QString w = s.up(i);
+    if (w.isEmpty() || s.op(i + 1, "."))
+        return std::nullopt;
+    QStringList args; // the arguments' texts, units (BYTE, CHAR) dropped
+    int end = i + 1;
+    if (w == QLatin1String("LONG") && s.word(i + 1, "RAW"))
+        end = i + 2;
+    if (s.op(end, "(")) {
+        const int close = s.closing(end);
+        for (const auto &a : s.splitCommas(end + 1, close))
+            args << s.tok(a.first);
+        end = close + 1;
+    }
+    auto arg = [&](int k) { return args.value(k); };
+    MappedType m;
+    m.end = end;
+    if (w == QLatin1String("NUMBER")) {
+        if (args.isEmpty() || (args.size() == 1 && arg(0) == QLatin1String("*")))
+            m.pg = QStringLiteral("numeric");
+        else if (args.size() == 1)
+            m.pg = QStringLiteral("numeric(%1)").arg(arg(0));
+        else
+            m.pg = QStringLiteral("numeric(%1,%2)")
+                       .arg(arg(0) == QLatin1String("*") ? QStringLiteral("38") : arg(0), arg(1));
+    } else if (w == QLatin1String("VARCHAR2") || w == QLatin1String("NVARCHAR2")) {
+        m.pg = args.isEmpty() ? QStringLiteral("varchar") : QStringLiteral("varchar(%1)").arg(arg(0));
+    } else if (w == QLatin1String("CHAR") || w == QLatin1String("NCHAR")) {
+        m.pg = args.isEmpty() ? QStringLiteral("char") : QStringLiteral("char(%1)").arg(arg(0));
+    } else if (w == QLatin1String("DATE") && args.isEmpty()) {
+        m.pg = QStringLiteral("timestamp(0)");
+        m.declared = QStringLiteral("DATE");
+    } else if (w == QLatin1String("LONG") && end == i + 2) {
+        m.pg = QStringLiteral("bytea");
+        m.declared = QStringLiteral("LONG RAW");
+    } else if (w == QLatin1String("LONG")) {
+        m.pg = QStringLiteral("text");
+        m.declared = QStringLiteral("LONG");
+    } else if (w == QLatin1String("RAW")) {
+        m.pg = QStringLiteral("bytea");
+        m.declared = args.isEmpty() ? QStringLiteral("RAW") : QStringLiteral("RAW(%1)").arg(arg(0));
+    } else if (w == QLatin1String("CLOB") || w == QLatin1String("NCLOB")) {
+        m.pg = QStringLiteral("text");
+        m.declared = w;
+    } else if (w == QLatin1String("BLOB")) {
+        m.pg = QStringLiteral("bytea");
+        m.declared = w;
+    } else if (w == QLatin1String("FLOAT") || w == QLatin1String("BINARY_DOUBLE")) {
+        m.pg = QStringLiteral("double precision");
+    } else if (w == QLatin1String("BINARY_FLOAT")) {
+        m.pg = QStringLiteral("real");
+    } else {
+        return std::nullopt;
+    }
+    return m;
+}
+
+std::optional<QList<PgTranslated>> createTable(const Stmt &s, int tableWord,
+                                               const PgTranslationContext &ctx)
+{
+    QList<int> parts;
+    int nameAt = tableWord + 1;
+    if (s.word(nameAt, "IF") && s.word(nameAt + 1, "NOT") && s.word(nameAt + 2, "EXISTS"))
+        nameAt += 3;
+    const int after = readName(s, nameAt, &parts);
+    if (parts.isEmpty())
+        return std::nullopt;
+    const bool temporary = s.findWord(0, tableWord, "TEMPORARY") >= 0 ||
+                           s.findWord(0, tableWord, "TEMP") >= 0;
+    const QString name = temporary ? s.span(parts.first(), parts.last() + 1) : qualified(s, parts, ctx);
+    QString out = s.text.left(s.sig[parts.first()].start);
+    // PostgreSQL warns that GLOBAL is deprecated, and a warning reads as a failed compile.
+    if (const int global = s.findWord(0, tableWord, "GLOBAL"); global >= 0)
+        out.remove(s.sig[global].start, s.sig[global + 1].start - s.sig[global].start);
+    out += name;
+    QList<ColumnDef> columns;
+    int next = after;
+    if (s.op(after, "(")) {
+        const int close = s.closing(after);
+        if (close >= s.size())
+            return std::nullopt;
+        QStringList elems;
+        for (const auto &[a, b] : s.splitCommas(after + 1, close)) {
+            if (isConstraintStart(s, a) || !s.isName(a)) {
+                elems << s.span(a, b);
+                continue;
+            }
+            ColumnDef c = translateColumn(s, a, b);
+            elems << c.text;
+            columns << c;
+        }
+        out += QStringLiteral(" (") + elems.join(QStringLiteral(",\n")) + u')';
+        next = close + 1;
+    }
+    out += physicalText(readPhysical(s, next));
+    bool record = std::any_of(columns.begin(), columns.end(),
+                              [](const ColumnDef &c) { return !c.declared.isEmpty(); });
+    if (!record || temporary)
+        return QList<PgTranslated>{{out, true}};
+    return QList<PgTranslated>{{withDeclaredTypes(out, name, columns), true}};
+}
+
+std::optional<QList<PgTranslated>> createIndex(const Stmt &s, int indexWord)
+{
+    QList<int> parts;
+    int i = indexWord + 1;
+    if (s.word(i, "IF") || s.word(i, "CONCURRENTLY"))
+        return std::nullopt;
+    i = readName(s, i, &parts);
+    if (parts.isEmpty() || !s.word(i, "ON"))
+        return std::nullopt;
+    QList<int> table;
+    int j = readName(s, i + 1, &table);
+    if (table.isEmpty() || !s.op(j, "("))
+        return std::nullopt;
+    const int close = s.closing(j);
+    if (close >= s.size())
+        return std::nullopt;
+    // PostgreSQL has bitmap scans over any index but no bitmap index; the index lives in its
+    // table's schema, so an owner before its name is dropped.
+    QString head = s.word(1, "UNIQUE") ? QStringLiteral("CREATE UNIQUE INDEX ")
+                                       : QStringLiteral("CREATE INDEX ");
+    QString out = head + s.tok(parts.last()) + QStringLiteral(" ON ") + s.span(table.first(), close + 1);
+    out += physicalText(readPhysical(s, close + 1));
+    return QList<PgTranslated>{{out, true}};
+}
+
+// ALTER TABLE t ADD (...) / MODIFY (...): Oracle's column types and MODIFY's forms.
+std::optional<QList<PgTranslated>> alterTable(const Stmt &s)
+{
+    QList<int> parts;
+    const int after = readName(s, 2, &parts);
+    if (parts.isEmpty())
+        return std::nullopt;
+    const QString table = s.span(parts.first(), parts.last() + 1);
+    const QString action = s.up(after);
+    int a = after + 1, b = s.size();
+    if (s.op(b - 1, ";"))
+        --b;
+    if (action == QLatin1String("MOVE") && s.word(a, "TABLESPACE") && s.isName(a + 1))
+        return QList<PgTranslated>{
+            {QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" SET TABLESPACE ") + s.tok(a + 1),
+             true}};
+    if (action != QLatin1String("ADD") && action != QLatin1String("MODIFY"))
+        return std::nullopt;
+    QList<std::pair<int, int>> elems;
+    if (s.op(a, "(") && s.closing(a) == b - 1)
+        elems = s.splitCommas(a + 1, b - 1);
+    else
+        elems = {{a, b}};
+    QStringList actions;
+    QList<ColumnDef> columns;
+    for (const auto &[x, y] : elems) {
+        if (action == QLatin1String("ADD")) {
+            if (isConstraintStart(s, x) || !s.isName(x)) {
+                actions << QStringLiteral("ADD ") + s.span(x, y);
+                continue;
+            }
+            ColumnDef c = translateColumn(s, x, y);
+            actions << QStringLiteral("ADD COLUMN ") + c.text;
+            columns << c;
+            continue;
+        }
+        // MODIFY c [type] [DEFAULT expr] [NOT NULL | NULL]
+        if (!s.isName(x))
+            return std::nullopt;
+        const QString col = s.tok(x);
+        const QString alter = QStringLiteral("ALTER COLUMN ") + col;
+        int k = x + 1;
+        static const QStringList notType = {"DEFAULT", "NOT", "NULL", "CONSTRAINT"};
+        if (k < y && !notType.contains(s.up(k))) {
+            int end = k + 1;
+            QString type;
+            ColumnDef c;
+            c.pgName = pgNameOf(s, x);
+            if (auto m = mapType(s, k); m && m->end <= y) {
+                type = m->pg;
+                c.declared = m->declared;
+                end = m->end;
+            } else {
+                while (end < y && !notType.contains(s.up(end)))
+                    end = s.op(end, "(") ? s.closing(end) + 1 : end + 1;
+                type = s.span(k, end);
+            }
+            actions << alter + QStringLiteral(" TYPE ") + type;
+            columns << c;
+            k = end;
+        }
+        while (k < y) {
+            if (s.word(k, "DEFAULT")) {
+                int end = k + 1;
+                while (end < y && !s.word(end, "NOT") && !s.word(end, "NULL"))
+                    end = s.op(end, "(") ? s.closing(end) + 1 : end + 1;
+                actions << alter + QStringLiteral(" SET DEFAULT ") + s.span(k + 1, end);
+                k = end;
+            } else if (s.word(k, "NOT") && s.word(k + 1, "NULL")) {
+                actions << alter + QStringLiteral(" SET NOT NULL");
+                k += 2;
+            } else if (s.word(k, "NULL")) {
+                actions << alter + QStringLiteral(" DROP NOT NULL");
+                ++k;
+            } else {
+                return std::nullopt;
+            }
+        }
+    }
+    if (actions.isEmpty())
+        return std::nullopt;
+    const QString ddl = QStringLiteral("ALTER TABLE ") + table + u' ' + actions.join(QStringLiteral(", "));
+    return QList<PgTranslated>{{withDeclaredTypes(ddl, table, columns), true}};
+}
+
+// CREATE [OR REPLACE] VIEW/SEQUENCE/FUNCTION/PROCEDURE/TYPE with an unqualified name.
+std::optional<QList<PgTranslated>> qualifyCreate(const Stmt &s, const PgTranslationContext &ctx)
+{
+    static const QStringList kinds = {"VIEW", "SEQUENCE", "FUNCTION", "PROCEDURE", "TYPE"};
+    int i = 1;
+    if (s.word(i, "OR") && s.word(i + 1, "REPLACE"))
+        i += 2;
+    // Oracle's FORCE makes a view whose tables may not exist yet; PostgreSQL has no such view.
+    int force = -1;
+    if (s.word(i, "FORCE") || s.word(i, "NOFORCE"))
+        force = i++;
+    if (s.word(i, "MATERIALIZED") && s.word(i + 1, "VIEW"))
+        ++i;
+    if (!kinds.contains(s.up(i)) || s.word(i + 1, "IF") || s.word(i + 1, "BODY") ||
+        ctx.pgUser.isEmpty())
+        return std::nullopt;
+    QList<int> parts;
+    const int after = readName(s, i + 1, &parts);
+    QList<Edit> edits;
+    if (s.word(i, "SEQUENCE"))
+        edits = sequenceOptions(s, after);
+    if (parts.size() != 1)
+        return edits.isEmpty() ? std::nullopt
+                               : std::optional(QList<PgTranslated>{{applyEdits(s.text, edits), false}});
+    edits.append({s.sig[parts.first()].start, 0, pgQuoteIdent(ctx.pgUser) + u'.'});
+    if (force >= 0)
+        edits.append({s.sig[force].start, s.sig[force + 1].start - s.sig[force].start, QString()});
+    return QList<PgTranslated>{{applyEdits(s.text, edits), false}};
+}
+
+} // namespace pgtranslator

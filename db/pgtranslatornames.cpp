@@ -1,0 +1,301 @@
+// Names and values: how Oracle's names and literals read as PostgreSQL's, the quoting of
+// literals and names, and the rewrites every statement gets (pseudo-columns, quoted upper-case
+// names, '' as a value, DECODE, sequence NEXTVAL, MINUS).
+#include "pgtranslator_p.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace pgtranslator {
+namespace {
+
+const QStringList kSelectItemStart = {QStringLiteral("SELECT"), QStringLiteral("DISTINCT"),
+                                      QStringLiteral("ALL"), QStringLiteral(",")};
+
+// Whether the token before i opens a select item.
+bool startsSelectItem(const Stmt &s, int i)
+{
+    return kSelectItemStart.contains(s.up(i - 1).isEmpty() ? s.tok(i - 1) : s.up(i - 1));
+}
+
+bool endsSelectItem(const Stmt &s, int i)
+{
+    return i >= s.size() || s.op(i, ",") || s.op(i, ")") || s.word(i, "FROM") || s.op(i, ";");
+}
+
+// orafce's DECODE takes three search and result pairs and a default at most.
+constexpr int kOrafceDecodeArgs = 8;
+
+// A DECODE(e, s1, r1, ..., [default]) longer than orafce's as a CASE. Two NULLs match, as in
+// Oracle's DECODE, and a search of '' is NULL. Oracle gives the result the first result's type:
+// after a text or NULL first result the others are made text too.
+QString decodeAsCase(const Stmt &s, const QList<std::pair<int, int>> &args)
+{
+    const auto text = [&](const std::pair<int, int> &a) {
+        return rewriteGeneric(s.span(a.first, a.second)).trimmed();
+    };
+    const auto isNull = [&](const std::pair<int, int> &a) {
+        return a.second - a.first == 1 && (isStringToken(s, a.first, "''") || s.word(a.first, "NULL"));
+    };
+    const auto isText = [&](const std::pair<int, int> &a) {
+        return a.second - a.first == 1 && s.sig[a.first].kind == SqlToken::String;
+    };
+    const bool textResult = isText(args[2]) || isNull(args[2]);
+    const auto result = [&](const std::pair<int, int> &a) {
+        if (!textResult || isText(a) || isNull(a))
+            return text(a);
+        return u'(' + text(a) + QStringLiteral(")::text");
+    };
+    const QString e = u'(' + text(args[0]) + u')';
+    QString out = QStringLiteral("CASE");
+    int k = 1;
+    for (; k + 1 < args.size(); k += 2) {
+        out += QStringLiteral(" WHEN ") + e;
+        out += isNull(args[k]) ? QStringLiteral(" IS NULL")
+                               : QStringLiteral(" IS NOT DISTINCT FROM (") + text(args[k]) + u')';
+        out += QStringLiteral(" THEN ") + result(args[k + 1]);
+    }
+    if (k < args.size())
+        out += QStringLiteral(" ELSE ") + result(args[k]);
+    return out + QStringLiteral(" END");
+}
+
+} // namespace
+
+QString unquoteIdent(const QString &quoted)
+{
+    return quoted.mid(1, quoted.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+}
+
+// Oracle's case rule for a quoted name: entirely upper case means PostgreSQL's folded lower case.
+QString pgNameRule(const QString &name)
+{
+    return name == name.toUpper() ? name.toLower() : name;
+}
+
+// The PostgreSQL name a name token stands for.
+QString pgNameOf(const Stmt &s, int i)
+{
+    if (s.sig[i].kind == SqlToken::QuotedIdentifier)
+        return pgNameRule(unquoteIdent(s.tok(i)));
+    return s.tok(i).toLower();
+}
+
+// The name as the dictionary shows it: all lower case in upper case.
+QString dictNameOf(const Stmt &s, int i)
+{
+    const QString pg = pgNameOf(s, i);
+    return pg == pg.toLower() ? pg.toUpper() : pg;
+}
+
+// A dotted name starting at i: the index after it, its parts' token indexes.
+int readName(const Stmt &s, int i, QList<int> *parts)
+{
+    parts->clear();
+    if (!s.isName(i))
+        return i;
+    parts->append(i);
+    int j = i + 1;
+    while (s.op(j, ".") && s.isName(j + 1)) {
+        parts->append(j + 1);
+        j += 2;
+    }
+    return j;
+}
+
+// The content of a plain '...' literal at i.
+std::optional<QString> stringContent(const Stmt &s, int i)
+{
+    if (i < 0 || i >= s.size() || s.sig[i].kind != SqlToken::String || !s.tok(i).startsWith(u'\'') ||
+        !s.tok(i).endsWith(u'\'') || s.tok(i).size() < 2)
+        return std::nullopt;
+    return s.tok(i).mid(1, s.tok(i).size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+}
+
+bool isStringToken(const Stmt &s, int i, const char *content)
+{
+    return i >= 0 && i < s.size() && s.sig[i].kind == SqlToken::String &&
+           s.tok(i) == QLatin1String(content);
+}
+
+QString nameLiteral(const Stmt &s, const QList<int> &parts)
+{
+    QStringList names;
+    for (int p : parts)
+        names << pgQuoteIdent(pgNameOf(s, p));
+    return pgQuoteLiteral(names.join(u'.'));
+}
+
+QString rewriteGeneric(const QString &sql)
+{
+    Stmt s(sql);
+    QList<Edit> edits;
+    auto replaceTok = [&](int i, const QString &t) {
+        edits.append({s.sig[i].start, s.sig[i].length, t});
+    };
+    // Select lists by parenthesis depth: ROWID and USER as whole items get their names back as
+    // column labels.
+    QList<bool> inSelect{false};
+    int depth = 0;
+    const QString first = s.up(0);
+    for (int i = 0; i < s.size(); ++i) {
+        if (s.op(i, "(")) {
+            ++depth;
+            inSelect.append(false);
+            continue;
+        }
+        if (s.op(i, ")")) {
+            if (depth > 0) {
+                --depth;
+                inSelect.removeLast();
+            }
+            continue;
+        }
+        const QString u = s.up(i);
+        if (u == QLatin1String("SELECT"))
+            inSelect[depth] = true;
+        else if (u == QLatin1String("FROM") || u == QLatin1String("INTO"))
+            inSelect[depth] = false;
+
+        if (s.sig[i].kind == SqlToken::QuotedIdentifier) {
+            const QString name = unquoteIdent(s.tok(i));
+            if (name == name.toUpper() && name != name.toLower())
+                replaceTok(i, pgQuoteIdent(name.toLower()));
+            continue;
+        }
+        if (u.isEmpty())
+            continue;
+        // Oracle's names may hold #, PostgreSQL's only when quoted (V$SESSION.SERIAL#).
+        if (u.contains(u'#')) {
+            replaceTok(i, pgQuoteIdent(pgNameRule(s.tok(i).toUpper())));
+            continue;
+        }
+        const bool qualified = s.op(i - 1, ".");
+        const bool qualifier = s.op(i + 1, ".");
+        const bool call = s.op(i + 1, "(");
+        if (u == QLatin1String("USER") && !qualified && !qualifier) {
+            const QString prev = s.up(i - 1);
+            if (prev == QLatin1String("CREATE") || prev == QLatin1String("ALTER") ||
+                prev == QLatin1String("DROP") || s.word(i + 1, "MAPPING"))
+                continue;
+            const bool item = inSelect[depth] && startsSelectItem(s, i) && endsSelectItem(s, i + 1);
+            replaceTok(i, item ? QStringLiteral("sys.oracle_user() AS \"user\"")
+                               : QStringLiteral("sys.oracle_user()"));
+        } else if (u == QLatin1String("ROWID") && !qualifier && !call) {
+            const int itemStart = qualified ? i - 2 : i;
+            const bool whole = inSelect[depth] && startsSelectItem(s, itemStart);
+            const bool item = whole && endsSelectItem(s, i + 1);
+            const bool aliased = whole && !endsSelectItem(s, i + 1);
+            replaceTok(i, item ? QStringLiteral("ctid::text AS rowid")
+                               : aliased ? QStringLiteral("ctid::text") : QStringLiteral("ctid"));
+        } else if ((u == QLatin1String("NEXTVAL") || u == QLatin1String("CURRVAL")) && qualified &&
+                   !qualifier && !call && s.isName(i - 2)) {
+            // sequence.NEXTVAL, schema.sequence.NEXTVAL: PostgreSQL's functions on the name.
+            int from = i - 2;
+            if (s.op(from - 1, ".") && s.isName(from - 2))
+                from -= 2;
+            QStringList parts;
+            for (int k = from; k < i; k += 2) {
+                if (s.sig[k].kind != SqlToken::QuotedIdentifier) {
+                    parts << s.tok(k);
+                    continue;
+                }
+                const QString name = unquoteIdent(s.tok(k));
+                parts << pgQuoteIdent(name == name.toUpper() && name != name.toLower()
+                                          ? name.toLower()
+                                          : name);
+            }
+            // The name's own rewrites give way to the whole.
+            const int start = s.sig[from].start, end = s.sig[i].start + s.sig[i].length;
+            edits.erase(std::remove_if(edits.begin(), edits.end(),
+                                       [&](const Edit &e) { return e.start >= start && e.start < end; }),
+                        edits.end());
+            edits.append({start, end - start,
+                          u.toLower() + u'(' + pgQuoteLiteral(parts.join(u'.')) + u')'});
+        } else if (u == QLatin1String("MINUS") && !qualified && !qualifier && !call) {
+            // A reserved word in Oracle, so always the set operator there.
+            replaceTok(i, QStringLiteral("EXCEPT"));
+        } else if (u == QLatin1String("SYSDATE") && !qualified && !qualifier && !call) {
+            replaceTok(i, QStringLiteral("localtimestamp(0)"));
+        } else if (u == QLatin1String("DECODE") && call && !qualified) {
+            const int close = s.closing(i + 1);
+            if (close >= s.size())
+                continue;
+            const auto args = s.splitCommas(i + 2, close);
+            if (args.size() > kOrafceDecodeArgs) {
+                const bool item = inSelect[depth] && startsSelectItem(s, i) &&
+                                  endsSelectItem(s, close + 1);
+                edits.append({s.sig[i].start, s.sig[close].start + 1 - s.sig[i].start,
+                              decodeAsCase(s, args) +
+                                  (item ? QStringLiteral(" AS decode") : QString())});
+                // The arguments were rewritten with the whole.
+                i = close;
+                continue;
+            }
+            // orafce's DECODE takes the searches as the expression's own type: a search of ''
+            // is NULL, and a number is written as an untyped literal, so that 10 matches a
+            // NUMBER column as Oracle compares them.
+            for (int k = 1; k + 1 < args.size(); k += 2) {
+                const int a = args[k].first, b = args[k].second;
+                if (b - a == 1 && isStringToken(s, a, "''")) {
+                    replaceTok(a, QStringLiteral("NULL"));
+                } else if (s.sig[b - 1].kind == SqlToken::Number &&
+                           (b - a == 1 || (b - a == 2 && (s.op(a, "-") || s.op(a, "+"))))) {
+                    edits.append({s.sig[a].start, s.sig[b - 1].start + s.sig[b - 1].length - s.sig[a].start,
+                                  u'\'' + s.span(a, b).remove(u' ') + u'\''});
+                }
+            }
+        }
+    }
+    // INSERT ... VALUES (..., '', ...) and UPDATE ... SET c = '': Oracle stores NULL.
+    if (first == QLatin1String("INSERT")) {
+        int v = s.findWord(0, s.size(), "VALUES");
+        for (int j = v + 1; v >= 0 && s.op(j, "("); ) {
+            const int close = s.closing(j);
+            for (const auto &a : s.splitCommas(j + 1, close))
+                if (a.second - a.first == 1 && isStringToken(s, a.first, "''"))
+                    replaceTok(a.first, QStringLiteral("NULL"));
+            j = close + 1;
+            if (!s.op(j, ","))
+                break;
+            ++j;
+        }
+    } else if (first == QLatin1String("UPDATE")) {
+        const int set = s.findWord(0, s.size(), "SET");
+        int end = s.findWord(set + 1, s.size(), "WHERE");
+        if (end < 0)
+            end = s.findWord(set + 1, s.size(), "RETURNING");
+        if (end < 0)
+            end = s.size();
+        for (const auto &a : set < 0 ? QList<std::pair<int, int>>() : s.splitCommas(set + 1, end))
+            if (a.second - a.first >= 3 && s.op(a.second - 2, "=") &&
+                isStringToken(s, a.second - 1, "''"))
+                replaceTok(a.second - 1, QStringLiteral("NULL"));
+    }
+    return applyEdits(sql, edits);
+}
+
+} // namespace pgtranslator
+
+QString pgQuoteLiteral(const QString &text)
+{
+    QString body = text;
+    body.replace(u'\'', QStringLiteral("''"));
+    if (body.contains(u'\\'))
+        return QStringLiteral("E'") + body.replace(u'\\', QStringLiteral("\\\\")) + u'\'';
+    return u'\'' + body + u'\'';
+}
+
+QString pgQuoteIdent(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    static const QStringList reserved = {"all", "and", "any", "as", "asc", "check", "column",
+                                         "constraint", "create", "default", "desc", "distinct",
+                                         "do", "else", "end", "for", "from", "grant", "group",
+                                         "in", "into", "not", "null", "on", "or", "order",
+                                         "select", "table", "then", "to", "union", "unique",
+                                         "user", "using", "when", "where", "with"};
+    if (plain.match(name).hasMatch() && !reserved.contains(name))
+        return name;
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}

@@ -1,0 +1,105 @@
+// The administration statements without a server: what the layer carries out (blocks, compile,
+// triggers, sessions, plans, synonyms, auditing), users, roles and privileges, and the passwords
+// that never go out in clear.
+#include "translatorcases.h"
+
+TEST(PgTranslator, StatementsTheLayerCarriesOut)
+{
+    check({
+        {"begin\ndbms_utility.compile_schema('SCOTT');\nend;",
+         {"DO $torvane$begin\nPERFORM sys.compile_schema('SCOTT');\nend;$torvane$"}},
+        {"begin\ndbms_utility.analyze_schema('SCOTT', 'COMPUTE');\ndbms_output.new_line;\n"
+         "x := 1;\nnull;\nend;",
+         {"DO $torvane$begin\nPERFORM sys.analyze_schema('SCOTT', 'COMPUTE');\n"
+          "PERFORM dbms_output.new_line();\nx := 1;\nnull;\nend;$torvane$"}},
+        {"declare\n n number(5) := 0;\n d constant date := sysdate;\n s varchar2(20);\nbegin\n"
+         "dbms_output.put_line(n || d || s);\nend;",
+         {"DO $torvane$declare\n n numeric(5) := 0;\n d constant timestamp(0) := localtimestamp(0);\n"
+          " s varchar(20);\nbegin\nPERFORM dbms_output.put_line(n || d || s);\nend;$torvane$"}},
+        {"ALTER PACKAGE PKG COMPILE BODY", {"[ddl] CALL sys.torvane_compile('PACKAGE', 'pkg', true)"}},
+        {"ALTER TYPE BODY T COMPILE", {"[ddl] CALL sys.torvane_compile('TYPE BODY', 't', false)"}},
+        {"ALTER VIEW \"Mixed\".V COMPILE", {"[ddl] CALL sys.torvane_compile('VIEW', '\"Mixed\".v', false)"}},
+        {"ALTER FUNCTION F RENAME TO G", {"ALTER FUNCTION F RENAME TO G"}},
+        {"ANALYZE TABLE EMP COMPUTE STATISTICS", {"[ddl] ANALYZE EMP"}},
+        {"ALTER TRIGGER SCOTT.EMP_T ENABLE", {"[ddl] CALL sys.torvane_alter_trigger('scott.emp_t', 'ENABLE')"}},
+        {"ALTER TRIGGER EMP_T DISABLE", {"[ddl] CALL sys.torvane_alter_trigger('emp_t', 'DISABLE')"}},
+        {"DROP TRIGGER SCOTT.\"EMP_T\"", {"[ddl] CALL sys.torvane_alter_trigger('scott.emp_t', 'DROP')"}},
+        {"drop trigger t on emp", {"drop trigger t on emp"}},
+        {"ALTER SYSTEM KILL SESSION '123, 456'", {"CALL sys.torvane_kill_session('123, 456')"}},
+        {"alter system kill session '1, 2''); drop table x; --'",
+         {"CALL sys.torvane_kill_session('1, 2''); drop table x; --')"}},
+        {"explain plan set statement_id = '13.12.2026 01:02:03' for select * from emp "
+         "where a = :id and b = user and c = :x and d = :ID",
+         {"CALL sys.explain_plan('13.12.2026 01:02:03', "
+          "'select * from emp where a = $1 and b = sys.oracle_user() and c = $2 and d = $1', NULL, 2)"}},
+        {"explain plan set statement_id = 'x' for select * from emp where a = $1 and b in ($3, '$9')",
+         {"CALL sys.explain_plan('x', 'select * from emp where a = $1 and b in ($3, ''$9'')', NULL, 3)"}},
+        {"EXPLAIN PLAN INTO SCOTT.MY_PLANS FOR DELETE FROM T WHERE X = 'it''s :y'",
+         {"CALL sys.explain_plan(NULL, 'DELETE FROM T WHERE X = ''it''''s :y''', 'scott.my_plans', 0)"}},
+        {"CREATE PUBLIC SYNONYM EMP FOR SCOTT.EMP",
+         {"[ddl] CALL sys.torvane_create_synonym('PUBLIC', 'EMP', 'SCOTT', 'EMP', NULL, false)"}},
+        {"create or replace synonym \"Mine\" for hr.jobs@remote.db",
+         {"[ddl] CALL sys.torvane_create_synonym('SCOTT', 'Mine', 'HR', 'JOBS', 'REMOTE.DB', true)"}},
+        {"DROP PUBLIC SYNONYM EMP", {"[ddl] CALL sys.torvane_drop_synonym('PUBLIC', 'EMP')"}},
+        {"AUDIT INSERT, UPDATE, DELETE ON SCOTT.EMP BY ACCESS",
+         {"[ddl] CALL sys.torvane_audit('scott.emp', ARRAY['INSERT', 'UPDATE', 'DELETE']::text[])"}},
+        {"NOAUDIT ALL ON EMP", {"[ddl] CALL sys.torvane_noaudit('emp', ARRAY['ALL']::text[])"}},
+    });
+}
+
+TEST(PgTranslator, UsersRolesAndPrivileges)
+{
+    check({
+        {"CREATE USER FRED\nIDENTIFIED BY SECRET\nDEFAULT TABLESPACE PG_DEFAULT\nTEMPORARY TABLESPACE TEMP",
+         {"[ddl] CALL sys.torvane_create_user('fred', 'SCRAM-SHA-256$4096:salt$len6', 'pg_default', 'temp')"}},
+        {"create user \"Ann\" identified externally quota 10M on users",
+         {"[ddl] CALL sys.torvane_create_user('Ann', NULL, NULL, NULL)"}},
+        {"ALTER USER FRED IDENTIFIED BY \"n3w'pw\" ACCOUNT UNLOCK",
+         {"[ddl] DO $torvane$BEGIN\nEXECUTE 'ALTER ROLE fred PASSWORD ''SCRAM-SHA-256$4096:salt$len6''';\n"
+          "EXECUTE 'ALTER ROLE fred LOGIN';\nEND$torvane$"}},
+        {"CREATE ROLE R\nIDENTIFIED EXTERNALLY\nIDENTIFIED BY PW",
+         {"[ddl] CREATE ROLE r PASSWORD 'SCRAM-SHA-256$4096:salt$len2'"}},
+        {"CREATE ROLE R\nIDENTIFIED EXTERNALLY", {"[ddl] CREATE ROLE r"}},
+        {"CREATE ROLE R", {"[ddl] CREATE ROLE R"}},
+        {"create role x login password 'plain'", {"[ddl] create role x login password 'SCRAM-SHA-256$4096:salt$len5'"}},
+        {"alter role x password 'SCRAM-SHA-256$4096:kept'", {"[ddl] alter role x password 'SCRAM-SHA-256$4096:kept'"}},
+        {"GRANT R1, R2 TO FRED", {"[ddl] GRANT r1, r2 TO fred"}},
+        {"GRANT DBA TO FRED WITH ADMIN OPTION", {"[ddl] GRANT dba TO fred WITH ADMIN OPTION"}},
+        {"GRANT CREATE SESSION, CREATE TABLE TO FRED",
+         {"[ddl] DO $torvane$BEGIN\nEXECUTE 'ALTER ROLE fred LOGIN';\n"
+          "EXECUTE 'GRANT CREATE ON SCHEMA fred TO fred';\nEND$torvane$"}},
+        {"REVOKE SELECT ANY TABLE, CONNECT FROM FRED, \"Ann\"",
+         {"[ddl] DO $torvane$BEGIN\nEXECUTE 'REVOKE connect FROM fred, \"Ann\"';\n"
+          "EXECUTE 'REVOKE pg_read_all_data FROM fred';\nEXECUTE 'REVOKE pg_read_all_data FROM \"Ann\"';\n"
+          "END$torvane$"}},
+        {"GRANT SYSDBA TO FRED", {"[ddl] ALTER ROLE fred SUPERUSER"}},
+        {"GRANT SELECT, UPDATE ON EMP TO HR", {"GRANT SELECT, UPDATE ON EMP TO HR"}},
+        {"GRANT EXECUTE ON SCOTT.F TO YuOrRoLe", {"[ddl] GRANT EXECUTE ON ROUTINE SCOTT.F TO YuOrRoLe"}},
+        {"revoke execute on f from r", {"[ddl] revoke execute on ROUTINE f from r"}},
+        {"grant execute on function f(int) to r", {"grant execute on function f(int) to r"}},
+    });
+}
+
+TEST(PgTranslator, RefusesWhatWouldSendAPasswordInClearOrMeanSomethingElse)
+{
+    const char *refused[] = {
+        "CREATE USER FRED IDENTIFIED BY TOPSECRET PASSWORD EXPIRE",
+        "ALTER USER FRED IDENTIFIED BY TOPSECRET REPLACE OLDSECRET",
+        "CREATE ROLE R IDENTIFIED BY TOPSECRET USING PKG",
+        "GRANT CREATE ANY TABLE TO FRED",
+    };
+    for (const char *sql : refused) {
+        try {
+            const auto out = translateOracleStatement(QString::fromUtf8(sql), context());
+            ADD_FAILURE() << "translated: " << out.last().sql.toStdString();
+        } catch (const EOracleError &e) {
+            EXPECT_FALSE(e.message().contains(QStringLiteral("TOPSECRET"))) << sql;
+        }
+    }
+    // Without a way to encrypt, a password never leaves in clear.
+    PgTranslationContext bare;
+    EXPECT_THROW(translateOracleStatement(QStringLiteral("CREATE USER A IDENTIFIED BY B"), bare),
+                 EOracleError);
+    EXPECT_THROW(translateOracleStatement(QStringLiteral("ALTER ROLE A PASSWORD 'b'"), bare),
+                 EOracleError);
+}

@@ -1,0 +1,91 @@
+// Column types and DDL clauses without a server: tables, indexes, sequences, and the Oracle
+// types recorded with the DDL.
+#include "translatorcases.h"
+
+TEST(PgTranslator, TablesAndIndexesTakeOracleTypesAndPhysicalClauses)
+{
+    check({
+        {"CREATE TABLE T\n(\nA NUMBER(4, 0) NOT NULL,\nB VARCHAR2(10 CHAR),\nC NUMBER,\n"
+         "D NUMBER(*, 2) DEFAULT 0,\nE CHAR,\nF FLOAT,\nCONSTRAINT T_PK PRIMARY KEY (A)\n)\n"
+         "PCTFREE 10 PCTUSED  INITRANS 1 MAXTRANS 255 STORAGE ( INITIAL 65536 NEXT  MINEXTENTS 1 "
+         "MAXEXTENTS 505 PCTINCREASE 50 FREELISTS 1 FREELIST GROUPS 1) CACHE\nTABLESPACE USERS",
+         {"[ddl] CREATE TABLE scott.T (A numeric(4,0) NOT NULL,\nB varchar(10),\nC numeric,\n"
+          "D numeric(38,2) DEFAULT 0,\nE char,\nF double precision,\nCONSTRAINT T_PK PRIMARY KEY (A))\n"
+          "WITH (fillfactor = 90)\nTABLESPACE USERS"}},
+        // An empty tablespace (the dictionary had none) and a PCTFREE past PostgreSQL's range.
+        {"create table s.t (a varchar2(5)) pctfree 95 tablespace ",
+         {"[ddl] create table s.t (a varchar(5))\nWITH (fillfactor = 10)"}},
+        {"create table t tablespace users as select * from s",
+         {"[ddl] create table scott.t\nTABLESPACE users\nas select * from s"}},
+        {"create global temporary table t (a number) on commit preserve rows",
+         {"[ddl] create temporary table t (a numeric)\non commit preserve rows"}},
+        {"create temp table t (a varchar2(3))", {"[ddl] create temp table t (a varchar(3))"}},
+        {"create unlogged table t (a int)", {"[ddl] create unlogged table scott.t (a int)"}},
+        {"CREATE UNIQUE INDEX PK_EMP\n ON EMP (EMPNO)\nPCTFREE 10 INITRANS 2 MAXTRANS 255 STORAGE "
+         "( INITIAL 65536 NEXT 65536 MINEXTENTS 1 MAXEXTENTS 505 PCTINCREASE 50 FREELISTS 1 "
+         "FREELIST GROUPS 1)\nTABLESPACE USERS",
+         {"[ddl] CREATE UNIQUE INDEX PK_EMP ON EMP (EMPNO)\nWITH (fillfactor = 90)\nTABLESPACE USERS"}},
+        {"CREATE BITMAP INDEX SCOTT.I ON SCOTT.T (A, B DESC) COMPUTE STATISTICS NOLOGGING",
+         {"[ddl] CREATE INDEX I ON SCOTT.T (A, B DESC)"}},
+        {"create index i on t using gin (a)", {"create index i on t using gin (a)"}},
+        {"ALTER TABLE T MOVE TABLESPACE USERS", {"[ddl] ALTER TABLE T SET TABLESPACE USERS"}},
+        {"alter table t drop column a", {"alter table t drop column a"}},
+        {"CREATE OR REPLACE VIEW V AS SELECT 1 A FROM DUAL",
+         {"CREATE OR REPLACE VIEW scott.V AS SELECT 1 A FROM DUAL"}},
+        {"create sequence hr.s", {"create sequence hr.s"}},
+        {"CREATE OR REPLACE FORCE VIEW V AS SELECT 1 A FROM DUAL",
+         {"CREATE OR REPLACE VIEW scott.V AS SELECT 1 A FROM DUAL"}},
+        {"create table if not exists t (a date)",
+         {"[ddl] DO $torvane$BEGIN\nEXECUTE 'create table if not exists scott.t (a timestamp(0))';\n"
+          "IF to_regprocedure('sys.torvane_record_declared_types(regclass,text[],text[])') IS NOT NULL THEN\n"
+          "PERFORM sys.torvane_record_declared_types('scott.t'::regclass, ARRAY['a']::text[], ARRAY['DATE']::text[]);\n"
+          "END IF;\nEND$torvane$"}},
+    });
+}
+
+// The browser writes a sequence with Oracle's options and bounds; PostgreSQL's bigint sequence
+// takes them as its own.
+TEST(PgTranslator, SequencesTakeOraclesOptionsAndBounds)
+{
+    check({
+        {"CREATE SEQUENCE EMP_SEQ\nINCREMENT BY 1\nSTART WITH 8000\nMAXVALUE 9.22337203685478E18\n"
+         "MINVALUE 1\nNOCYCLE\nCACHE 20\nNOORDER",
+         {"CREATE SEQUENCE scott.EMP_SEQ\nINCREMENT BY 1\nSTART WITH 8000\n"
+          "MAXVALUE 9223372036854775807\nMINVALUE 1\nNO CYCLE\nCACHE 20\n"}},
+        {"create sequence s increment by -1 maxvalue -1 minvalue -1E27 nocache order",
+         {"create sequence scott.s increment by -1 maxvalue -1 minvalue -9223372036854775808 "
+          "CACHE 1 "}},
+        {"create sequence hr.s nomaxvalue nominvalue cycle maxvalue 100",
+         {"create sequence hr.s NO MAXVALUE NO MINVALUE cycle maxvalue 100"}},
+    });
+}
+
+TEST(PgTranslator, TypesPostgresqlStoresAlikeAreRecordedWithTheDdl)
+{
+    check({
+        {"CREATE TABLE T (D DATE, L LONG, R RAW(16), LR LONG RAW, C CLOB, B BLOB, N NUMBER)",
+         {"[ddl] DO $torvane$BEGIN\n"
+          "EXECUTE 'CREATE TABLE scott.T (D timestamp(0),\nL text,\nR bytea,\nLR bytea,\nC text,\nB bytea,\n"
+          "N numeric)';\n"
+          "IF to_regprocedure('sys.torvane_record_declared_types(regclass,text[],text[])') IS NOT NULL THEN\n"
+          "PERFORM sys.torvane_record_declared_types('scott.T'::regclass, "
+          "ARRAY['d','l','r','lr','c','b','n']::text[], "
+          "ARRAY['DATE','LONG','RAW(16)','LONG RAW','CLOB','BLOB',NULL]::text[]);\n"
+          "END IF;\nEND$torvane$"}},
+        // MODIFY to an ordinary type forgets the column's record (NULL).
+        {"ALTER TABLE T MODIFY (A VARCHAR2(20) DEFAULT 'x' NOT NULL, B NULL)",
+         {"[ddl] DO $torvane$BEGIN\n"
+          "EXECUTE 'ALTER TABLE T ALTER COLUMN A TYPE varchar(20), ALTER COLUMN A SET DEFAULT ''x'', "
+          "ALTER COLUMN A SET NOT NULL, ALTER COLUMN B DROP NOT NULL';\n"
+          "IF to_regprocedure('sys.torvane_record_declared_types(regclass,text[],text[])') IS NOT NULL THEN\n"
+          "PERFORM sys.torvane_record_declared_types('T'::regclass, ARRAY['a']::text[], ARRAY[NULL]::text[]);\n"
+          "END IF;\nEND$torvane$"}},
+        // A body that holds the usual tag gets another one.
+        {"alter table t add (\"$torvane$\" date)",
+         {"[ddl] DO $torvane1$BEGIN\n"
+          "EXECUTE 'ALTER TABLE t ADD COLUMN \"$torvane$\" timestamp(0)';\n"
+          "IF to_regprocedure('sys.torvane_record_declared_types(regclass,text[],text[])') IS NOT NULL THEN\n"
+          "PERFORM sys.torvane_record_declared_types('t'::regclass, ARRAY['$torvane$']::text[], ARRAY['DATE']::text[]);\n"
+          "END IF;\nEND$torvane1$"}},
+    });
+}

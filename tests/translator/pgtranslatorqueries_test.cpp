@@ -1,0 +1,33 @@
+// Hierarchical queries without a server: CONNECT BY as a recursive query.
+#include "translatorcases.h"
+
+TEST(PgTranslator, ConnectByBecomesADepthFirstRecursiveQuery)
+{
+    check({
+        {"select lpad(' ',2*Level)||Operation||' '||Options||' '||Object_Name||' '||COST Q_PLAN\n"
+         "from PLAN_TABLE WHERE STATEMENT_ID = 'X' CONNECT BY PRIOR ID = PARENT_ID\n"
+         "AND STATEMENT_ID = 'X' START WITH ID = 1",
+         {"WITH RECURSIVE torvane_base AS (\n"
+          "SELECT *, row_number() OVER () AS torvane_rowid FROM PLAN_TABLE\n), torvane_tree AS (\n"
+          "SELECT PLAN_TABLE.*, 1 AS level FROM torvane_base PLAN_TABLE WHERE ID = 1\nUNION ALL\n"
+          "SELECT torvane_c.*, torvane_p.level + 1 FROM torvane_base torvane_c "
+          "JOIN torvane_tree torvane_p ON  torvane_p.ID = torvane_c.PARENT_ID\n"
+          "AND torvane_c.STATEMENT_ID = 'X'\n"
+          ") SEARCH DEPTH FIRST BY torvane_rowid SET torvane_order CYCLE torvane_rowid SET "
+          "torvane_cycle USING torvane_path\n"
+          "SELECT concat(lpad(' ',2*Level), Operation, ' ', Options, ' ', Object_Name, ' ', COST) Q_PLAN\n"
+          "FROM torvane_tree PLAN_TABLE\nWHERE NOT torvane_cycle AND (STATEMENT_ID = 'X')\n"
+          "ORDER BY torvane_order"}},
+        {"select e.name from s.emp e connect by e.mgr = prior e.id order siblings by name",
+         {"WITH RECURSIVE torvane_base AS (\n"
+          "SELECT *, row_number() OVER () AS torvane_rowid FROM s.emp\n), torvane_tree AS (\n"
+          "SELECT e.*, 1 AS level FROM torvane_base e\nUNION ALL\n"
+          "SELECT torvane_c.*, torvane_p.level + 1 FROM torvane_base torvane_c "
+          "JOIN torvane_tree torvane_p ON torvane_c.mgr =  torvane_p.id\n"
+          ") SEARCH DEPTH FIRST BY name SET torvane_order CYCLE torvane_rowid SET torvane_cycle "
+          "USING torvane_path\nSELECT e.name\nFROM torvane_tree e\nWHERE NOT torvane_cycle\n"
+          "ORDER BY torvane_order"}},
+        // Joins are beyond the translation: the server reports CONNECT BY as it is.
+        {"select 1 from a, b connect by prior a.x = b.y", {"select 1 from a, b connect by prior a.x = b.y"}},
+    });
+}
