@@ -1,0 +1,377 @@
+// Running statements: each Oracle statement translated, wrapped in its savepoint and sent with
+// its first fetch and the server's DBMS_OUTPUT lines in one round trip; a script's plain
+// statements gathered into pipelined batches.
+#include "pgdriver_p.h"
+
+#include "pgstatement.h"
+#include "sqltokenizer.h"
+
+namespace pgdriver {
+namespace {
+
+// The elements of an array in PostgreSQL's text form ({a,"b c",NULL}); NULL as empty text.
+QStringList arrayElements(const char *text, int length)
+{
+    QStringList out;
+    if (length < 2 || text[0] != '{')
+        return out;
+    QByteArray item;
+    bool quoted = false, wasQuoted = false, any = false;
+    for (int i = 1; i < length; ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '\\' && i + 1 < length)
+                item += text[++i];
+            else if (c == '"')
+                quoted = false;
+            else
+                item += c;
+            continue;
+        }
+        if (c == '"') {
+            quoted = wasQuoted = any = true;
+        } else if (c == ',' || c == '}') {
+            if (any || c == ',')
+                out << ((!wasQuoted && item == "NULL") ? QString() : QString::fromUtf8(item));
+            item.clear();
+            wasQuoted = any = false;
+        } else {
+            item += c;
+            any = true;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool PgConnection::appendOutput(const PGresult *r)
+{
+    if (!r || PQresultStatus(r) != PGRES_TUPLES_OK || PQntuples(r) == 0)
+        return false;
+    const int n = QByteArray(PQgetvalue(r, 0, 1)).toInt();
+    if (n > 0)
+        m_output << arrayElements(PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0)).mid(0, n);
+    // A full batch means more lines may wait.
+    return n >= kGetLinesMax;
+}
+
+void PgConnection::collectOutput()
+{
+    if (!m_collectOutput || !m_link->conn || PQstatus(m_link->conn) != CONNECTION_OK)
+        return;
+    std::vector<PgCommand> cmds;
+    const bool inTx = inTransaction();
+    if (inTx)
+        cmds.push_back({kSavepoint, {}, {}});
+    cmds.push_back({kGetLines, {}, {}});
+    if (inTx)
+        cmds.push_back({kRelease, {}, {}});
+    auto res = pipeline(cmds);
+    PGresult *r = res[inTx ? 1 : 0].get();
+    if (r && PQresultStatus(r) == PGRES_FATAL_ERROR) {
+        m_collectOutput = false;
+        if (inTx)
+            undoStatement();
+        return;
+    }
+    if (appendOutput(r))
+        collectOutput();
+}
+
+void PgConnection::undoFailedStatement()
+{
+    try {
+        undoStatement();
+        // Lines printed before the failure survive its undoing, as on Oracle.
+        collectOutput();
+    } catch (const EOracleError &) {
+    }
+}
+
+bool PgConnection::isSingleStatement(QString &sql)
+{
+    // A trailing ";" is dropped; text after a ";" means several statements, which the server
+    // refuses in one command, as Oracle would.
+    const QList<SqlToken> tokens = tokenizeSql(sql);
+    int lastSemicolon = -1;
+    for (int i = 0; i < tokens.size(); ++i) {
+        const SqlToken &t = tokens[i];
+        if (t.kind == SqlToken::Space || t.kind == SqlToken::Comment)
+            continue;
+        if (lastSemicolon >= 0)
+            return false;
+        if (t.kind == SqlToken::Operator && sql[t.start] == u';')
+            lastSemicolon = t.start;
+    }
+    if (lastSemicolon >= 0)
+        sql.truncate(lastSemicolon);
+    return true;
+}
+
+void PgConnection::undoStatement()
+{
+    if (m_link->conn && PQtransactionStatus(m_link->conn) == PQTRANS_INERROR)
+        simple(kRollbackTo);
+}
+
+QList<PgTranslated> PgConnection::translate(const QString &oracleSql)
+{
+    // Oracle's statement forms become PostgreSQL's; a form may take several statements, and the
+    // last one's result is the statement's. A password is sent only as its SCRAM verifier.
+    PgTranslationContext ctx;
+    ctx.pgUser = QString::fromUtf8(PQuser(m_link->conn));
+    ctx.encryptPassword = [this](const QString &password) {
+        checkConnected();
+        char *v = PQencryptPasswordConn(m_link->conn, password.toUtf8().constData(),
+                                        PQuser(m_link->conn), "scram-sha-256");
+        if (!v)
+            throw EOracleError(QString::fromUtf8(PQerrorMessage(m_link->conn)).trimmed());
+        QString out = QString::fromUtf8(v);
+        PQfreemem(v);
+        return out;
+    };
+    return translateOracleStatement(oracleSql, ctx);
+}
+
+DbExecResult PgConnection::execute(const QString &oracleSql, const QList<DbBind> &binds,
+                                   int firstFetch)
+{
+    checkConnected();
+    const QList<PgTranslated> parts = translate(oracleSql);
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+        executeOne(parts[i].sql, binds, firstFetch, parts[i].ddl);
+    return executeOne(parts.last().sql, binds, firstFetch, parts.last().ddl);
+}
+
+DbBatchOutcome PgConnection::executeBatch(const QStringList &sqls)
+{
+    // Statements that may share a round trip gather until one that may not, or until a batch
+    // is big enough that waiting for more gains nothing.
+    constexpr size_t maxStatements = 200;
+    constexpr qsizetype maxBytes = 256 * 1024;
+    DbBatchOutcome out;
+    std::vector<QByteArray> batch;
+    qsizetype bytes = 0;
+    const auto flush = [&] {
+        const bool ok = batch.empty() || runBatch(batch, out);
+        batch.clear();
+        bytes = 0;
+        return ok;
+    };
+    for (const QString &sql : sqls) {
+        QByteArray text;
+        try {
+            text = batchableText(sql);
+        } catch (...) {
+            // It fails again, with its own message, when run on its own.
+        }
+        if (!text.isEmpty()) {
+            bytes += text.size();
+            batch.push_back(std::move(text));
+            if (batch.size() < maxStatements && bytes < maxBytes)
+                continue;
+            if (!flush())
+                return out;
+            continue;
+        }
+        if (!flush() || !runInBatch(sql, out))
+            return out;
+    }
+    flush();
+    return out;
+}
+
+QByteArray PgConnection::batchableText(const QString &oracleSql)
+{
+    checkConnected();
+    const QList<PgTranslated> parts = translate(oracleSql);
+    if (parts.size() != 1 || parts.first().ddl)
+        return {};
+    PgStatement st = preparePgStatement(parts.first().sql, {});
+    if (st.kind != PgStatementKind::Dml || !st.params.isEmpty() || !isSingleStatement(st.sql))
+        return {};
+    return st.sql.toUtf8();
+}
+
+bool PgConnection::runBatch(const std::vector<QByteArray> &statements, DbBatchOutcome &out)
+{
+    checkConnected();
+    std::vector<PgCommand> cmds;
+    if (PQtransactionStatus(m_link->conn) == PQTRANS_IDLE)
+        cmds.push_back({"BEGIN", {}, {}});
+    const size_t first = cmds.size();
+    const size_t per = m_collectOutput ? 4 : 3;
+    for (const QByteArray &sql : statements) {
+        cmds.push_back({kSavepoint, {}, {}});
+        cmds.push_back({sql, {}, {}});
+        if (m_collectOutput)
+            cmds.push_back({kGetLines, {}, {}});
+        cmds.push_back({kRelease, {}, {}});
+    }
+    m_link->warnings = 0;
+    std::vector<int> warnings;
+    std::vector<PgResult> res = pipeline(cmds, &warnings);
+    // The server ran the commands in order up to the first error and skipped the rest.
+    const auto ok = [&](size_t i) {
+        return res[i] && PQresultStatus(res[i].get()) != PGRES_FATAL_ERROR &&
+               PQresultStatus(res[i].get()) != PGRES_PIPELINE_ABORTED;
+    };
+    for (size_t i = 0; i < first; ++i) {
+        if (!ok(i)) {
+            try {
+                if (!res[i] || PQstatus(m_link->conn) == CONNECTION_BAD)
+                    raiseConnection();
+                raise(res[i].get());
+            } catch (...) {
+                out.error = std::current_exception();
+            }
+            return false;
+        }
+    }
+    for (size_t k = 0; k < statements.size(); ++k) {
+        const size_t base = first + k * per;
+        size_t bad = base;
+        while (bad < base + per && ok(bad))
+            ++bad;
+        if (bad < base + per) {
+            PgResult error = std::move(res[bad]);
+            try {
+                if (!error || PQstatus(m_link->conn) == CONNECTION_BAD)
+                    raiseConnection();
+                undoFailedStatement();
+                raise(error.get());
+            } catch (...) {
+                out.error = std::current_exception();
+            }
+            return false;
+        }
+        DbBatchResult r;
+        r.rowsProcessed = QByteArray(PQcmdTuples(res[base + 1].get())).toLongLong();
+        for (size_t i = base; i < base + per; ++i)
+            r.warningFlags += warnings[i];
+        // A statement that filled a whole get_lines leaves the rest to the next one's, which
+        // keeps the lines in order.
+        if (m_collectOutput && appendOutput(res[base + 2].get()) && k + 1 == statements.size())
+            collectOutput();
+        r.serverOutput = takeServerOutput();
+        out.results.push_back(std::move(r));
+    }
+    return true;
+}
+
+DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBind> &binds,
+                                      int firstFetch, bool ddl)
+{
+    checkConnected();
+    PgStatement st = preparePgStatement(oracleSql, binds);
+    if (ddl)
+        st.kind = PgStatementKind::Ddl;
+    m_link->warnings = 0;
+    DbExecResult out;
+
+    if (st.kind == PgStatementKind::Commit) {
+        commit();
+        return out;
+    }
+    if (st.kind == PgStatementKind::Rollback) {
+        rollback();
+        return out;
+    }
+
+    isSingleStatement(st.sql);
+    PgCommand cmd{st.sql.toUtf8(), {}, {}};
+    for (const auto &p : st.params) {
+        cmd.params.append(p.isNull() ? QByteArray() : p.toUtf8());
+        cmd.nulls.append(p.isNull());
+    }
+
+    if (st.kind == PgStatementKind::Ddl || st.kind == PgStatementKind::Unwrapped) {
+        if (st.kind == PgStatementKind::Ddl && PQtransactionStatus(m_link->conn) == PQTRANS_INTRANS)
+            simple("COMMIT");
+        auto res = pipeline({cmd});
+        PGresult *r = res[0].get();
+        if (!r)
+            raiseConnection();
+        ExecStatusType s = PQresultStatus(r);
+        collectOutput();
+        if (s == PGRES_FATAL_ERROR)
+            raise(r);
+        out.rowsProcessed = QByteArray(PQcmdTuples(r)).toLongLong();
+        if (s == PGRES_TUPLES_OK)
+            out.cursor = std::make_unique<PgCursor>(this, m_link, QByteArray(), columnsOf(r),
+                                                    std::move(res[0]), false);
+        out.warningFlags = m_link->warnings;
+        return out;
+    }
+
+    QByteArray cursorName;
+    if (st.kind == PgStatementKind::Query)
+        cursorName = "torvane_c" + QByteArray::number(++m_cursorSeq);
+    std::vector<PgCommand> cmds;
+    std::vector<PgResult> res;
+    size_t stmtIndex = 0;
+    for (int attempt = 0;; ++attempt) {
+        cmds.clear();
+        if (PQtransactionStatus(m_link->conn) == PQTRANS_IDLE)
+            cmds.push_back({"BEGIN", {}, {}});
+        cmds.push_back({kSavepoint, {}, {}});
+        stmtIndex = cmds.size();
+        PgCommand stmt = cmd;
+        if (attempt > 0)
+            stmt.types.assign(stmt.params.size(), 25);
+        if (st.kind == PgStatementKind::Query) {
+            stmt.sql = "DECLARE " + cursorName + " NO SCROLL CURSOR WITH HOLD FOR " + stmt.sql;
+            cmds.push_back(std::move(stmt));
+            cmds.push_back({"FETCH " + QByteArray::number(qMax(1, firstFetch)) + " FROM " +
+                                cursorName,
+                            {}, {}});
+        } else {
+            cmds.push_back(std::move(stmt));
+        }
+        // The server's output rides along in the same round trip, inside the statement's
+        // savepoint: GET_LINES was found at the start, so it does not fail on its own.
+        const size_t outputIndex = cmds.size();
+        if (m_collectOutput)
+            cmds.push_back({kGetLines, {}, {}});
+        cmds.push_back({kRelease, {}, {}});
+
+        res = pipeline(cmds);
+        auto failed = std::find_if(res.begin(), res.end(), [](const PgResult &r) {
+            return r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR;
+        });
+        if (failed == res.end()) {
+            if (m_collectOutput && appendOutput(res[outputIndex].get()))
+                collectOutput();
+            break;
+        }
+        PgResult error = std::move(*failed);
+        if (PQstatus(m_link->conn) == CONNECTION_BAD)
+            raise(error.get());
+        undoFailedStatement();
+        // A bind whose type nothing in the statement tells (":x is null", "select :x") is taken
+        // as text, as Oracle takes an untyped bind: one more try.
+        if (attempt == 0 && !cmd.params.isEmpty() &&
+            qstrcmp(PQresultErrorField(error.get(), PG_DIAG_SQLSTATE), "42P18") == 0)
+            continue;
+        raise(error.get());
+    }
+    PGresult *r = res[stmtIndex].get();
+    if (!r)
+        raiseConnection();
+    out.warningFlags = m_link->warnings;
+    if (st.kind == PgStatementKind::Query) {
+        PgResult first = std::move(res[stmtIndex + 1]);
+        auto cols = columnsOf(first.get());
+        out.cursor = std::make_unique<PgCursor>(this, m_link, cursorName, cols, std::move(first),
+                                                true, qMax(1, firstFetch));
+        return out;
+    }
+    out.rowsProcessed = QByteArray(PQcmdTuples(r)).toLongLong();
+    if (PQresultStatus(r) == PGRES_TUPLES_OK)
+        out.cursor = std::make_unique<PgCursor>(this, m_link, QByteArray(), columnsOf(r),
+                                                std::move(res[stmtIndex]), false);
+    return out;
+}
+
+} // namespace pgdriver
