@@ -29,6 +29,34 @@ CREATE OR REPLACE FUNCTION sys.command_type(query text) RETURNS numeric
              WHEN 'MERGE' THEN 189 ELSE 0 END::numeric
   $$;
 
+-- PostgreSQL reads its statistics once per transaction and keeps that snapshot until the
+-- transaction ends, and Torvane's session keeps a transaction open between statements: a
+-- monitor refreshing inside one would see the sessions and counters of its first read. These
+-- read them anew each time.
+CREATE OR REPLACE FUNCTION sys.torvane_stat_activity() RETURNS SETOF pg_stat_activity
+  LANGUAGE plpgsql VOLATILE
+  AS $$
+BEGIN
+  PERFORM pg_stat_clear_snapshot();
+  RETURN QUERY SELECT * FROM pg_stat_activity;
+END $$;
+
+CREATE OR REPLACE FUNCTION sys.torvane_stat_database() RETURNS SETOF pg_stat_database
+  LANGUAGE plpgsql VOLATILE
+  AS $$
+BEGIN
+  PERFORM pg_stat_clear_snapshot();
+  RETURN QUERY SELECT * FROM pg_stat_database WHERE datname = current_database();
+END $$;
+
+CREATE OR REPLACE FUNCTION sys.torvane_statio_sys_tables() RETURNS SETOF pg_statio_sys_tables
+  LANGUAGE plpgsql VOLATILE
+  AS $$
+BEGIN
+  PERFORM pg_stat_clear_snapshot();
+  RETURN QUERY SELECT * FROM pg_statio_sys_tables;
+END $$;
+
 -- Sessions: one row per server process. SID is the process id, SERIAL# comes from the
 -- backend's start (sys.session_serial), background processes have no user name.
 CREATE OR REPLACE VIEW sys."v$session" AS
@@ -62,13 +90,14 @@ SELECT lpad(to_hex(a.pid), 8, '0') AS saddr, a.pid::numeric AS sid,
        NULL::numeric AS "row_wait_obj#", NULL::numeric AS "row_wait_file#",
        NULL::numeric AS "row_wait_block#", NULL::numeric AS "row_wait_row#",
        a.backend_start::timestamp(0) AS logon_time,
-       floor(extract(epoch FROM now() - coalesce(a.state_change, a.backend_start)))::numeric
+       -- The clock as it reads now: now() is the start of the reader's own transaction.
+       floor(extract(epoch FROM clock_timestamp() - coalesce(a.state_change, a.backend_start)))::numeric
          AS last_call_et,
        'NO'::text AS pdml_enabled, 'NONE'::text AS failover_type,
        'NONE'::text AS failover_method, 'NO'::text AS failed_over,
        NULL::text AS resource_consumer_group, 'DISABLED'::text AS pdml_status,
        'ENABLED'::text AS pddl_status, 'ENABLED'::text AS pq_status
-  FROM pg_stat_activity a;
+  FROM sys.torvane_stat_activity() a;
 
 CREATE OR REPLACE VIEW sys."v$instance" AS
 SELECT 1::numeric AS instance_number,
@@ -127,7 +156,7 @@ SELECT row_number() OVER (ORDER BY p.name)::numeric AS num, p.name, p.type, p.va
 -- PostgreSQL does not tell current-mode reads apart, so db block gets is 0.
 CREATE OR REPLACE VIEW sys."v$sysstat" AS
 SELECT s.n::numeric AS "statistic#", s.name, s.class::numeric AS class, s.value::numeric AS value
-  FROM pg_stat_database d
+  FROM sys.torvane_stat_database() d
   CROSS JOIN LATERAL (VALUES
     (0, 'logons cumulative', 1, d.sessions),
     (1, 'user commits', 1, d.xact_commit),
@@ -148,8 +177,7 @@ SELECT s.n::numeric AS "statistic#", s.name, s.class::numeric AS class, s.value:
     (15, 'session connect time', 1, floor(d.session_time / 1000)),
     (16, 'DB time', 1, floor(d.active_time / 10)),
     (17, 'CPU used by this session', 1, floor(d.active_time / 10))
-  ) AS s(n, name, class, value)
- WHERE d.datname = current_database();
+  ) AS s(n, name, class, value);
 
 -- Shared memory by allocation; the unused part is Oracle's 'free memory'.
 CREATE OR REPLACE VIEW sys."v$sgastat" AS
@@ -170,7 +198,7 @@ SELECT row_number() OVER (ORDER BY s.relname)::numeric AS "cache#",
        (coalesce(s.heap_blks_read, 0) + coalesce(s.idx_blks_read, 0))::numeric AS getmisses,
        0::numeric AS scans, 0::numeric AS scanmisses, 0::numeric AS scancompletes,
        0::numeric AS modifications, 0::numeric AS flushes
-  FROM pg_statio_sys_tables s
+  FROM sys.torvane_statio_sys_tables() s
   JOIN pg_class c ON c.oid = s.relid
  WHERE s.schemaname = 'pg_catalog';
 

@@ -300,8 +300,10 @@ BEGIN
      AND NOT (SELECT rolsuper FROM pg_roles WHERE rolname = session_user) THEN
     RAISE EXCEPTION 'insufficient privileges to kill a superuser''s session' USING ERRCODE = '42501';
   END IF;
-  IF NOT pg_terminate_backend(sid) THEN
-    RAISE EXCEPTION 'session %, % could not be killed', sid, serial;
+  -- Waits for the session to end, so that a list read right after the kill no longer shows
+  -- it; one that takes longer is marked for kill, as Oracle says of such a session.
+  IF NOT pg_terminate_backend(sid, 5000) THEN
+    RAISE EXCEPTION 'session %, % marked for kill', sid, serial USING ERRCODE = '57P01';
   END IF;
 END $$;
 REVOKE ALL ON PROCEDURE sys.torvane_kill_session(text) FROM PUBLIC;
@@ -356,6 +358,121 @@ CREATE OR REPLACE FUNCTION sys.torvane_plan_operation(node jsonb, OUT operation 
       FROM (SELECT node->>'Node Type' AS t) n
   $$;
 
+-- Whether a text holds one statement at most: no ";" outside quoted texts, quoted names,
+-- dollar quotes and comments, unless only blanks and comments follow it. PostgreSQL runs every
+-- statement of a text that EXECUTE or PREPARE is given, and EXPLAIN PLAN must run none. The
+-- scan follows PostgreSQL's own lexer where a quote or comment begins and ends.
+CREATE OR REPLACE FUNCTION sys.torvane_single_statement(statement text) RETURNS boolean
+  LANGUAGE plpgsql STABLE
+  AS $$
+DECLARE
+  c text[] := regexp_split_to_array(statement, '');
+  n int := coalesce(array_length(c, 1), 0);
+  i int := 1;
+  j int;
+  depth int;
+  word text := '';
+  quote text;
+  backslash boolean;
+  ended boolean := false;
+  standard boolean := current_setting('standard_conforming_strings') = 'on';
+BEGIN
+  WHILE i <= n LOOP
+    IF c[i] ~ '\s' THEN
+      i := i + 1;
+      word := '';
+    ELSIF c[i] = '-' AND c[i + 1] = '-' THEN
+      WHILE i <= n AND c[i] NOT IN (E'\n', E'\r') LOOP
+        i := i + 1;
+      END LOOP;
+      word := '';
+    ELSIF c[i] = '/' AND c[i + 1] = '*' THEN
+      -- Comments nest.
+      depth := 1;
+      i := i + 2;
+      WHILE i <= n AND depth > 0 LOOP
+        IF c[i] = '/' AND c[i + 1] = '*' THEN
+          depth := depth + 1;
+          i := i + 2;
+        ELSIF c[i] = '*' AND c[i + 1] = '/' THEN
+          depth := depth - 1;
+          i := i + 2;
+        ELSE
+          i := i + 1;
+        END IF;
+      END LOOP;
+      word := '';
+    ELSIF ended THEN
+      -- Something other than blanks and comments after a ";": a second statement.
+      RETURN false;
+    ELSIF c[i] = ';' THEN
+      ended := true;
+      i := i + 1;
+    ELSIF c[i] ~ '[A-Za-z_]' OR ascii(c[i]) > 127 THEN
+      -- A word; "$" inside it is part of it and starts no dollar quote.
+      word := '';
+      WHILE i <= n AND (c[i] ~ '[A-Za-z0-9_$]' OR ascii(c[i]) > 127) LOOP
+        word := word || c[i];
+        i := i + 1;
+      END LOOP;
+      CONTINUE;
+    ELSIF c[i] IN ('''', '"') THEN
+      -- A quoted text or name; a doubled quote stands for itself. Backslashes escape in E''
+      -- texts, and in every text while standard_conforming_strings is off.
+      quote := c[i];
+      backslash := quote = '''' AND (lower(word) = 'e' OR NOT standard);
+      i := i + 1;
+      LOOP
+        EXIT WHEN i > n;
+        IF backslash AND c[i] = '\' THEN
+          i := i + 2;
+        ELSIF c[i] = quote AND c[i + 1] = quote THEN
+          i := i + 2;
+        ELSIF c[i] = quote THEN
+          i := i + 1;
+          EXIT;
+        ELSE
+          i := i + 1;
+        END IF;
+      END LOOP;
+      word := '';
+      CONTINUE;
+    ELSIF c[i] = '$' AND c[i + 1] ~ '[0-9]' THEN
+      -- A parameter, $n.
+      i := i + 1;
+      WHILE i <= n AND c[i] ~ '[0-9]' LOOP
+        i := i + 1;
+      END LOOP;
+      word := '';
+      CONTINUE;
+    ELSIF c[i] = '$' THEN
+      -- A dollar quote, $tag$ ... $tag$, runs to the first repetition of its delimiter.
+      j := i + 1;
+      WHILE j <= n AND (c[j] ~ '[A-Za-z0-9_]' OR ascii(c[j]) > 127)
+            AND NOT (j = i + 1 AND c[j] ~ '[0-9]') LOOP
+        j := j + 1;
+      END LOOP;
+      IF j <= n AND c[j] = '$' THEN
+        quote := array_to_string(c[i:j], '');
+        j := strpos(array_to_string(c[j + 1:n], ''), quote);
+        IF j = 0 THEN
+          -- Unterminated: the server refuses the whole text.
+          RETURN true;
+        END IF;
+        i := i + length(quote) + j - 1 + length(quote);
+      ELSE
+        i := i + 1;
+      END IF;
+      word := '';
+      CONTINUE;
+    ELSE
+      i := i + 1;
+      word := '';
+    END IF;
+  END LOOP;
+  RETURN true;
+END $$;
+
 DROP PROCEDURE IF EXISTS sys.explain_plan(text, text, text);
 -- params: how many $n the statement has (its bind variables). Their plan is the generic one, good
 -- for any values, as Oracle's EXPLAIN PLAN gives it.
@@ -370,7 +487,11 @@ DECLARE
   mode text := current_setting('plan_cache_mode');
 BEGIN
   -- The user's own statement, explained with the user's rights: EXPLAIN without ANALYZE does not
-  -- run it.
+  -- run it. A second statement in the text would be run by EXECUTE, so none may follow.
+  IF NOT sys.torvane_single_statement(statement) THEN
+    RAISE EXCEPTION 'EXPLAIN PLAN explains one statement; the text holds more than one'
+      USING ERRCODE = '42601';
+  END IF;
   IF params > 0 THEN
     EXECUTE 'PREPARE torvane_explain AS ' || statement;
     PERFORM set_config('plan_cache_mode', 'force_generic_plan', true);
@@ -385,7 +506,9 @@ BEGIN
     PERFORM set_config('plan_cache_mode', mode, true);
     DEALLOCATE torvane_explain;
   ELSE
-    EXECUTE 'EXPLAIN (FORMAT JSON, VERBOSE) ' || statement INTO plan;
+    -- A cursor takes exactly one statement: the server itself refuses any other text.
+    FOR plan IN EXECUTE 'EXPLAIN (FORMAT JSON, VERBOSE) ' || statement LOOP
+    END LOOP;
   END IF;
   IF kind NOT IN ('INSERT', 'UPDATE', 'DELETE', 'MERGE') THEN
     kind := 'SELECT';
@@ -481,7 +604,9 @@ BEGIN
   INSERT INTO sys.torvane_audit_trail (os_username, username, userhost, terminal, "timestamp",
                                        owner, obj_name, action_name, sessionid, returncode)
   VALUES (NULL, sys.oracle_name(session_user), coalesce(host(inet_client_addr()), 'localhost'),
-          current_setting('application_name'), localtimestamp(0), sys.oracle_name(TG_TABLE_SCHEMA),
+          -- The statement's own time: localtimestamp is its transaction's start.
+          current_setting('application_name'), clock_timestamp()::timestamp(0),
+          sys.oracle_name(TG_TABLE_SCHEMA),
           sys.oracle_name(TG_TABLE_NAME), TG_OP, pg_backend_pid(), 0);
   RETURN NULL;
 END $$;

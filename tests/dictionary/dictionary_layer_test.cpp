@@ -9,6 +9,7 @@
 #include "toraclequery.h"
 
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -350,6 +351,102 @@ TEST(DictionarySessions, AStatementAppearsInTheSqlAreaOfItsUser)
         EXPECT_GE(row.value(gets).toLongLong(), 1);
     }
     EXPECT_TRUE(found) << "the probe is not in SCOTT's part of V$SQLAREA";
+}
+
+// A monitor refreshes inside the transaction its session keeps open: each read must show the
+// sessions and the idle times as they are then, not as the transaction's first read saw them.
+TEST(DictionarySessions, ReadsInsideOneTransactionFollowTheClockAndNewSessions)
+{
+    const QString scottPid = q("SCOTT", QStringLiteral("select pg_backend_pid()")).row(0);
+    auto monitor = logOnTestSession(QStringLiteral("SYSTEM"));
+    auto read = [&](const QString &sql) {
+        TOracleQuery query(monitor.get());
+        query.sql() << sql;
+        query.execute();
+        return query.eof() ? QString() : query.field(0);
+    };
+    const QString idle = QStringLiteral("SELECT LAST_CALL_ET FROM V$SESSION WHERE SID = ") + scottPid;
+    psqlAdmin(QStringLiteral("create table system.txn_probe (n numeric); "
+                             "alter table system.txn_probe owner to system"));
+    read(QStringLiteral("insert into txn_probe values (1)")); // a pending change
+    const qint64 first = read(idle).toLongLong();
+    QThread::msleep(2100);
+    const qint64 second = read(idle).toLongLong();
+    EXPECT_GE(first, 0);
+    EXPECT_GE(second, first + 2) << "LAST_CALL_ET stood still inside the transaction";
+
+    auto late = logOnTestSession(QStringLiteral("ADAMS"));
+    const QString latePid = [&] {
+        TOracleQuery query(late.get());
+        query.sql() << QStringLiteral("select pg_backend_pid()");
+        query.execute();
+        return query.field(0);
+    }();
+    EXPECT_EQ(read(QStringLiteral("SELECT USERNAME FROM V$SESSION WHERE SID = ") + latePid),
+              QStringLiteral("ADAMS"));
+    monitor->rollback();
+    psqlAdmin(QStringLiteral("drop table system.txn_probe"));
+}
+
+// EXPLAIN PLAN runs its text through EXECUTE, which runs every statement it holds: only a text
+// of one statement may pass, whatever quotes, names and comments hide a ";".
+TEST(DictionaryExplain, OnlyATextOfOneStatementIsExplained)
+{
+    struct Case
+    {
+        const char *text;
+        bool single;
+    };
+    const Case cases[] = {
+        {"select 1", true},
+        {"select 1;", true},
+        {"select 1 ; -- done\n /* really */", true},
+        {"select 1; select 2", false},
+        {"select 1;delete from emp", false},
+        {"select ';' from dual", true},
+        {"select 'it''s; fine' from dual", true},
+        {R"(select e'\';' from dual)", true},
+        {R"(select '\'; delete from emp)", false},
+        {R"(select "a;""b" from dual)", true},
+        {"select $a$ ; $b$ $a$ from dual", true},
+        {"select $a$ ; $a$; delete from emp", false},
+        {"select v$x; delete from emp", false},
+        {"select $$;$$, $1 from dual", true},
+        {"/* /* ; */ ; */ select 1", true},
+        {"select 1 -- ;\n; delete from emp", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(psqlAdmin(QStringLiteral("select sys.torvane_single_statement($tvx$%1$tvx$)")
+                                .arg(QString::fromUtf8(c.text))),
+                  c.single ? QStringLiteral("t") : QStringLiteral("f"))
+            << c.text;
+}
+
+// Every audited statement carries its own time, also when several share one transaction.
+TEST(DictionaryAudit, EachStatementIsStampedWithItsOwnTime)
+{
+    psqlAdmin(QStringLiteral("drop table if exists scott.audit_probe; "
+                             "create table scott.audit_probe (n numeric); "
+                             "alter table scott.audit_probe owner to scott"));
+    TOracleSession &scott = dictSession(QStringLiteral("SCOTT"));
+    auto run = [&](const QString &sql) {
+        TOracleQuery query(&scott);
+        query.sql() << sql;
+        query.execute();
+    };
+    run(QStringLiteral("AUDIT INSERT ON AUDIT_PROBE BY ACCESS"));
+    run(QStringLiteral("insert into audit_probe values (1)"));
+    QThread::msleep(1100);
+    run(QStringLiteral("insert into audit_probe values (2)"));
+    scott.commit();
+    const QueryResult r = q("SYSTEM", QStringLiteral("SELECT TO_CHAR(TIMESTAMP, 'HH24:MI:SS') FROM "
+                                                     "DBA_AUDIT_TRAIL WHERE OBJ_NAME = 'AUDIT_PROBE' "
+                                                     "ORDER BY TIMESTAMP"));
+    ASSERT_EQ(r.error, QString());
+    ASSERT_EQ(r.rows.size(), 2);
+    EXPECT_NE(r.row(0), r.row(1));
+    psqlAdmin(QStringLiteral("drop table scott.audit_probe; delete from sys.torvane_audit_trail "
+                             "where obj_name = 'AUDIT_PROBE'"));
 }
 
 namespace {
