@@ -4,6 +4,7 @@
 #include "maincommands.h"
 #include "resulttransfer.h"
 #include "sqlfolder.h"
+#include "tadmform.h"
 #include "tappcontext.h"
 #include "tbrowsedbform.h"
 #include "tdbmsform.h"
@@ -65,12 +66,16 @@ TMainForm::TMainForm(TAppContext *context, QWidget *parent)
     });
     exportDataSetChanged(nullptr);
     ActiveFormChanged();
+    context->setMainFrame(this);
     TSQLForm::setOpener([this] { return openWorksheet(); });
     // Find and replace reach the text of these windows too.
     addSearchedControl("TSQLForm",
                        [](QWidget *w) -> QWidget * { return static_cast<TSQLForm *>(w)->RichEdit(); });
     addSearchedControl("TBrowseDBForm", [](QWidget *w) -> QWidget * {
         return static_cast<TBrowseDBForm *>(w)->structureText();
+    });
+    addSearchedControl("TAdmForm", [](QWidget *w) -> QWidget * {
+        return static_cast<TAdmForm *>(w)->RichEdit1();
     });
     setProperty("helpContext", 100);
     // F1: the help of the highlighted menu item while a menu is open, else of the active window.
@@ -84,6 +89,9 @@ TMainForm::TMainForm(TAppContext *context, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    // Child windows that go with this one must not reach it any more.
+    if (m_context->mainFrame() == this)
+        m_context->setMainFrame(nullptr);
     // The MDI area announces its last activation changes while it is being destroyed, after
     // this window is no longer whole.
     disconnect(m_mdi, nullptr, this, nullptr);
@@ -161,7 +169,12 @@ void TMainForm::buildMenus()
     addCommand(admin, QStringLiteral("TopSQL"), QStringLiteral("TopS&QL"), 501, later(QStringLiteral("TopSQL")));
     addCommand(admin, QStringLiteral("AuditTrail"), QStringLiteral("A&udit Trail"), 511, later(QStringLiteral("Audit Trail")));
     addCommand(admin, QStringLiteral("UsersRoles"), QStringLiteral("Users && Roles"), 390, later(QStringLiteral("Users & Roles")));
-    addCommand(admin, QStringLiteral("AdminQueries"), QStringLiteral("&Admin Queries"), 400, later(QStringLiteral("Admin Queries")));
+    addCommand(admin, QStringLiteral("AdminQueries"), QStringLiteral("&Admin Queries"), 400,
+               [this] {
+                   auto *form = new TAdmForm(m_context);
+                   form->setProperty("helpContext", 400);
+                   openChild(form);
+               });
     addCommand(admin, QStringLiteral("CompareDB"), QStringLiteral("Compare &DB"), 410, later(QStringLiteral("Compare DB")));
     addCommand(admin, QStringLiteral("ExportComments"), QStringLiteral("&Export Comments"), 420, [this] { ExportComments(); });
 
@@ -413,10 +426,31 @@ void TMainForm::setUpTransfers()
 
 QString TMainForm::askTransferFile()
 {
+    return runSaveDialog(this);
+}
+
+QString TMainForm::runSaveDialog(QWidget *parent)
+{
     // The scripts folder is made on first use, not when the window opens.
     if (m_saveDialog1.initialDir.isEmpty())
         m_saveDialog1.initialDir = sqlFolder();
-    return TUserInterface::instance().saveFileName(this, m_saveDialog1);
+    return TUserInterface::instance().saveFileName(parent ? parent : this, m_saveDialog1);
+}
+
+void TMainForm::insertMenuItem(int menuIndex, int position, QAction *action)
+{
+    const QList<QAction *> menus = menuBar()->actions();
+    QMenu *menu = menus.value(menuIndex) ? menus.value(menuIndex)->menu() : nullptr;
+    if (!menu)
+        return;
+    menu->insertAction(menu->actions().value(position), action);
+}
+
+void TMainForm::removeMenuItem(QAction *action)
+{
+    for (QAction *top : menuBar()->actions())
+        if (QMenu *menu = top->menu())
+            menu->removeAction(action);
 }
 
 void TMainForm::ASCIIButtonClick()

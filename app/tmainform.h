@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tmainframe.h"
 #include "tuserinterface.h"
 
 #include <QMainWindow>
@@ -21,7 +22,7 @@ class TSQLForm;
 class TXLSWrite;
 
 // The frame of the application: one logon, every tool a child window inside it.
-class TMainForm : public QMainWindow
+class TMainForm : public QMainWindow, public TMainFrame
 {
     Q_OBJECT
 public:
@@ -53,6 +54,10 @@ public:
     // The transfer buttons: the export data set to a workbook or to a delimited text file.
     void ExcelButtonClick();
     void ASCIIButtonClick();
+    // The services of child windows: their own menu items, the shared save dialog.
+    void insertMenuItem(int menuIndex, int position, QAction *action) override;
+    void removeMenuItem(QAction *action) override;
+    QString runSaveDialog(QWidget *parent) override;
     // The shared save dialog's settings and the writer of the workbook transfer.
     const TFileDialogOptions &SaveDialog1() const { return m_saveDialog1; }
     TXLSWrite &XLSWrite1() { return *m_xlsWrite1; }

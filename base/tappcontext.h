@@ -8,6 +8,7 @@
 
 #include "toracledataset.h"
 
+class TMainFrame;
 class TOracleDataSet;
 
 // What every window shares: the one session of the logon, the scratch statements that windows
@@ -39,6 +40,11 @@ public:
     TOracleDataSet *exportDataSet() const { return m_exportDataSet; }
     void SetExportDataSet(TOracleDataSet *dataSet);
 
+    // The main window's services for child windows; null while no main window is up (batch
+    // mode, tests of a lone window).
+    TMainFrame *mainFrame() const { return m_mainFrame; }
+    void setMainFrame(TMainFrame *frame) { m_mainFrame = frame; }
+
 signals:
     void exportDataSetChanged(TOracleDataSet *dataSet);
     // After each logon, when the version text and IsOracle8 are known.
@@ -53,4 +59,5 @@ private:
     QPointer<TOracleDataSet> m_exportDataSet;
     QString m_serverVersion;
     bool m_isOracle8 = false;
+    TMainFrame *m_mainFrame = nullptr;
 };

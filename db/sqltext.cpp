@@ -1,5 +1,7 @@
 #include "sqltext.h"
 
+#include "sqltokenizer.h"
+
 #include <QSet>
 
 namespace {
@@ -59,4 +61,44 @@ QString oracleIdentifier(const QString &name)
 QString oracleQualifiedName(const QString &owner, const QString &name)
 {
     return oracleIdentifier(owner) + u'.' + oracleIdentifier(name);
+}
+
+QString hidePasswords(const QString &sql)
+{
+    const QList<SqlToken> all = tokenizeSql(sql);
+    QList<SqlToken> t;
+    for (const SqlToken &k : all)
+        if (k.kind != SqlToken::Space && k.kind != SqlToken::Comment)
+            t << k;
+    auto word = [&](int i, QLatin1String w) {
+        return i < t.size() && t[i].kind == SqlToken::Word &&
+               QStringView(sql).mid(t[i].start, t[i].length).compare(w, Qt::CaseInsensitive) == 0;
+    };
+    QList<QPair<int, int>> spans; // start, end
+    for (int i = 0; i < t.size(); ++i) {
+        int p = -1;
+        if (word(i, QLatin1String("IDENTIFIED")) && word(i + 1, QLatin1String("BY")) &&
+            i + 2 < t.size())
+            p = i + 2;
+        else if (word(i, QLatin1String("PASSWORD")) && i + 1 < t.size() &&
+                 t[i + 1].kind == SqlToken::String)
+            p = i + 1;
+        if (p < 0)
+            continue;
+        int end = t[p].start + t[p].length;
+        if (t[p].kind != SqlToken::String && t[p].kind != SqlToken::QuotedIdentifier)
+            while (end < sql.size() && !sql[end].isSpace())
+                ++end;
+        spans.append({t[p].start, end});
+    }
+    QString out = sql;
+    for (auto it = spans.crbegin(); it != spans.crend(); ++it)
+        out.replace(it->first, it->second - it->first, QStringLiteral("********"));
+    return out;
+}
+
+QStringList hidePasswords(const QStringList &lines)
+{
+    // Line by line would miss a password on the line after IDENTIFIED BY.
+    return hidePasswords(lines.join(u'\n')).split(u'\n');
 }

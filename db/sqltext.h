@@ -31,6 +31,13 @@ bool oracleNameNeedsQuotes(const QString &name);
 // "OWNER.NAME", each part as oracleIdentifier writes it.
 QString oracleQualifiedName(const QString &owner, const QString &name);
 
+// The statement with every password it carries (after IDENTIFIED BY, and in PostgreSQL's
+// PASSWORD 'text') replaced by asterisks, for showing or keeping a statement whose password must
+// not be seen. An unquoted password is hidden up to the next blank, so that a part the statement
+// itself would not read (after a "--", say) does not show either.
+QString hidePasswords(const QString &sql);
+QStringList hidePasswords(const QStringList &lines);
+
 // A statement's lines replaced and run, the query left open at its first row.
 inline void runLines(TOracleQuery *query, const QStringList &lines)
 {

@@ -37,3 +37,28 @@ TEST(SqlText, LiteralsAndQuotedNamesDoubleTheirQuotes)
     EXPECT_EQ(sqlText(QStringLiteral("O'BRIEN")), QStringLiteral("O''BRIEN"));
     EXPECT_EQ(quotedIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
 }
+
+TEST(SqlText, PasswordsAreHiddenWhereverAStatementCarriesOne)
+{
+    const struct
+    {
+        const char *sql;
+        const char *shown;
+    } cases[] = {
+        {"CREATE USER U\nIDENTIFIED BY TIGER\nDEFAULT TABLESPACE USERS",
+         "CREATE USER U\nIDENTIFIED BY ********\nDEFAULT TABLESPACE USERS"},
+        {"alter user u identified by \"Sec ret\" account unlock",
+         "alter user u identified by ******** account unlock"},
+        // The part a comment would hide from the server shows no more than the rest.
+        {"ALTER USER U IDENTIFIED BY AB--CD", "ALTER USER U IDENTIFIED BY ********"},
+        {"CREATE ROLE R IDENTIFIED\n  BY X1;", "CREATE ROLE R IDENTIFIED\n  BY ********"},
+        {"ALTER ROLE r PASSWORD 'it''s'", "ALTER ROLE r PASSWORD ********"},
+        {"CREATE ROLE R IDENTIFIED EXTERNALLY", "CREATE ROLE R IDENTIFIED EXTERNALLY"},
+        {"SELECT 'IDENTIFIED BY X' FROM DUAL", "SELECT 'IDENTIFIED BY X' FROM DUAL"},
+        {"GRANT R1 TO U", "GRANT R1 TO U"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(hidePasswords(QString::fromUtf8(c.sql)), QString::fromUtf8(c.shown)) << c.sql;
+    EXPECT_EQ(hidePasswords(QStringList{"CREATE USER U", "IDENTIFIED BY", "PW", "DEFAULT X"}),
+              QStringList({"CREATE USER U", "IDENTIFIED BY", "********", "DEFAULT X"}));
+}
