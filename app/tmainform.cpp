@@ -31,6 +31,7 @@
 #include <QShortcut>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <QStatusBar>
 #include <QStyle>
@@ -471,11 +472,27 @@ void TMainForm::ExcelButtonClick()
     TOracleDataSet *dataSet = m_context->exportDataSet();
     if (!dataSet)
         return;
+    // The dialog offers the writer's versions in place of the one "Excel Files" entry; the
+    // version chosen last is shown first and kept for the next transfer.
+    const QString filter = m_saveDialog1.filter;
+    QString chosenFilter = workbookFilter(savedWorkbookVersion());
+    m_saveDialog1.filter.replace(QStringLiteral("Excel Files (*.xls)"),
+                                 workbookFilters().join(QStringLiteral(";;")));
+    m_saveDialog1.selectedFilter = &chosenFilter;
     m_saveDialog1.defaultExtension = QStringLiteral("XLS");
+    const auto restore = qScopeGuard([&] {
+        m_saveDialog1.filter = filter;
+        m_saveDialog1.selectedFilter = nullptr;
+        m_saveDialog1.defaultExtension = QStringLiteral("TXT");
+    });
     const QString file = askTransferFile();
-    m_saveDialog1.defaultExtension = QStringLiteral("TXT");
     if (file.isEmpty())
         return;
+    // A text or "All Files" filter chooses no version: the last one stays.
+    const TXLSVersion version =
+        versionOfWorkbookFilter(chosenFilter).value_or(savedWorkbookVersion());
+    saveWorkbookVersion(version);
+    m_xlsWrite1->setXLSVersion(version);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         TransferToWorkbook(dataSet, *m_xlsWrite1, file);

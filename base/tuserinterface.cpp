@@ -60,8 +60,12 @@ QString TQtUserInterface::saveFileName(QWidget *parent, const TFileDialogOptions
         dlg.setOption(QFileDialog::DontConfirmOverwrite);
     if (!o.fileName.isEmpty())
         dlg.selectFile(o.fileName);
+    if (o.selectedFilter && !o.selectedFilter->isEmpty())
+        dlg.selectNameFilter(*o.selectedFilter);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
+    if (o.selectedFilter)
+        *o.selectedFilter = dlg.selectedNameFilter();
     return withDefaultExtension(dlg.selectedFiles().first(), o);
 }
 

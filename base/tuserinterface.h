@@ -19,6 +19,8 @@ struct TFileDialogOptions
     QString initialDir;
     QString fileName;
     bool confirmOverwrite = true;
+    // When set: the filter shown first, and after the dialog the filter the user chose.
+    QString *selectedFilter = nullptr;
 };
 
 // Every message box, confirmation, file, folder and font dialog, clipboard and shell call of

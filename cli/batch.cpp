@@ -1,6 +1,7 @@
 #include "batch.h"
 
 #include "eoracleerror.h"
+#include "fieldvalue.h"
 #include "resulttransfer.h"
 #include "startup.h"
 #include "tappcontext.h"
@@ -21,10 +22,11 @@ void print(std::FILE *f, const QString &text)
 }
 
 // A query's rows as the text transfer writes them: a header of field names, then each value in
-// single quotes with its quotes doubled, all joined by commas.
+// single quotes with its quotes doubled, all joined by commas; the value as the database holds
+// it, not with the CR LF line breaks the data set shows.
 QString quoted(const QString &value)
 {
-    QString v = value;
+    QString v = textForServer(value);
     v.replace(u'\'', QLatin1String("''"));
     return u'\'' + v + u'\'';
 }
@@ -97,6 +99,8 @@ int transferLastResult(const TCommandLine &cl, TOracleDataSet &query, std::FILE 
     if (workbook) {
         TXLSWrite writer;
         setUpTransferWriter(writer);
+        if (cl.has(QStringLiteral("--xls-version")))
+            writer.setXLSVersion(*versionOfArgument(cl.value(QStringLiteral("--xls-version"))));
         try {
             TransferToWorkbook(&query, writer, cl.value(QStringLiteral("--xls")));
             if (writer.LostCharCells() > 0)
@@ -114,6 +118,13 @@ int transferLastResult(const TCommandLine &cl, TOracleDataSet &query, std::FILE 
 int runBatch(const TCommandLine &cl, std::FILE *out, std::FILE *err)
 {
     const QString fileName = cl.value(QStringLiteral("--batch"));
+    if (cl.has(QStringLiteral("--xls-version")) &&
+        !versionOfArgument(cl.value(QStringLiteral("--xls-version")))) {
+        print(err, QStringLiteral("--xls-version takes 97 (BIFF8), 50 (BIFF5) or 40 (BIFF4), not "
+                                  "\"%1\".")
+                       .arg(cl.value(QStringLiteral("--xls-version"))));
+        return 2;
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         print(err, QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));

@@ -1,7 +1,9 @@
 #include "resulttransfer.h"
 
 #include "customxlswrite.h"
+#include "fieldvalue.h"
 #include "toracledataset.h"
+#include "tregistry.h"
 #include "xlserror.h"
 
 #include <QFile>
@@ -15,9 +17,15 @@ namespace {
 constexpr int transferReadBuffer = 5000;
 // Text is written in pieces of about this many bytes.
 constexpr qsizetype textChunk = 128 * 1024;
-// Row and column numbers are words in the file, and a worksheet has 256 columns.
-constexpr int lastSheetRow = 65535;
+// A worksheet has 256 columns, and the first stays empty.
 constexpr int lastSheetColumn = 255;
+
+// A value as the files carry it: the database's own text. The data set shows every LF as CR LF;
+// undoing exactly that keeps a CR LF the database holds from becoming CR CR LF.
+QString fileText(const QString &value)
+{
+    return textForServer(value);
+}
 
 // Walks the data set with its screen updates stopped and puts it back on its first row, also
 // when body fails.
@@ -105,25 +113,35 @@ private:
     qsizetype m_rowStart = 0;
 };
 
-// A value in quotes, a quote in it doubled, after a comma unless it is the first of its line.
-// UTF-8 as the data set holds it: a quote byte is never part of another character.
+// A value in quotes, a quote in it doubled, after a comma unless it is the first of its line; its
+// text as the database holds it (see fileText). UTF-8 as the data set holds it: neither a quote
+// nor a CR byte is ever part of another character.
 void appendQuoted(TextFileWriter &file, QByteArrayView value, bool first)
 {
     char *out = file.room(2 * value.size() + 3);
     if (!first)
         *out++ = ',';
     *out++ = '\'';
-    if (!value.isEmpty()) {
-        const char *p = value.data();
-        const char *end = p + value.size();
-        while (const char *quote = static_cast<const char *>(std::memchr(p, '\'', end - p))) {
-            std::memcpy(out, p, quote + 1 - p);
-            out += quote + 1 - p;
+    const char *p = value.data();
+    const char *end = p + value.size();
+    while (p < end) {
+        const char *special = p;
+        while (special < end && *special != '\'' && *special != '\r')
+            ++special;
+        std::memcpy(out, p, special - p);
+        out += special - p;
+        if (special == end)
+            break;
+        if (*special == '\'') {
             *out++ = '\'';
-            p = quote + 1;
+            *out++ = '\'';
+        } else if (special + 1 < end && special[1] == '\n') {
+            *out++ = '\n';
+            ++special;
+        } else {
+            *out++ = '\r';
         }
-        std::memcpy(out, p, end - p);
-        out += end - p;
+        p = special + 1;
     }
     *out++ = '\'';
     file.advance(out);
@@ -165,28 +183,57 @@ void TransferToTextFile(TOracleDataSet *dataSet, const QString &fileName)
     });
 }
 
+int transferRowsPerSheet(TXLSVersion version)
+{
+    // The first row stays empty and the second holds the field names.
+    return (version == xls97 ? 65536 : 16384) - 2;
+}
+
 void TransferToWorkbook(TOracleDataSet *dataSet, TCustomXLSWrite &writer, const QString &fileName)
 {
-    auto checkCell = [](int row, int column) {
-        if (row > lastSheetRow || column > lastSheetColumn)
-            throw EXLSError(QStringLiteral("Cell R%1,C%2: a worksheet ends at row %3 and column %4")
-                                .arg(row)
-                                .arg(column)
-                                .arg(lastSheetRow)
-                                .arg(lastSheetColumn));
-    };
     walkFromFirstRow(dataSet, [&] {
         const int fields = dataSet->fieldCount();
-        checkCell(1, fields);
+        if (fields > lastSheetColumn)
+            throw EXLSError(QStringLiteral("Cell R1,C%1: a worksheet ends at column %2")
+                                .arg(fields)
+                                .arg(lastSheetColumn));
+        // The number of sheets is in the workbook's globals, written before the first cell: the
+        // rows are counted first. The data set keeps the rows it walks in any case.
+        dataSet->fetchAll();
+        const int perSheet = transferRowsPerSheet(writer.XLSVersion());
+        const int rows = dataSet->recordCount();
+        const int sheets = rows == 0 ? 1 : (rows + perSheet - 1) / perSheet;
+        if (writer.XLSVersion() == xls40 && sheets > 1)
+            throw EXLSError(
+                QStringLiteral("A BIFF4 worksheet holds %1 rows and a header; the result "
+                               "has %2 rows. Choose BIFF5 or BIFF8, which continue on "
+                               "further sheets.")
+                    .arg(perSheet)
+                    .arg(rows));
+        const QStringList callersSheets = writer.Sheets();
+        QStringList names;
+        for (int s = 1; s <= sheets; ++s)
+            names << QStringLiteral("Sheet%1").arg(s);
+        if (writer.XLSVersion() != xls40)
+            writer.setSheets(names);
         writer.setFileName(fileName);
-        writer.OpenFile();
         try {
-            for (int i = 0; i < fields; ++i)
-                writer.WriteTextCell(i + 1, 1, dataSet->fieldName(i), 2);
-            for (int row = 2; !dataSet->eof(); ++row) {
-                checkCell(row, 1);
+            writer.OpenFile();
+            auto header = [&] {
                 for (int i = 0; i < fields; ++i)
-                    writer.WriteTextCell(i + 1, row, dataSet->fieldAsString(i), 2);
+                    writer.WriteTextCell(i + 1, 1, dataSet->fieldName(i), 2);
+            };
+            header();
+            for (int row = 2, written = 0; !dataSet->eof(); ++row, ++written) {
+                if (written == perSheet) {
+                    // The next sheet starts as the first did, so that each reads on its own.
+                    writer.NextSheet();
+                    header();
+                    row = 2;
+                    written = 0;
+                }
+                for (int i = 0; i < fields; ++i)
+                    writer.WriteTextCell(i + 1, row, fileText(dataSet->fieldAsString(i)), 2);
                 dataSet->next();
             }
             writer.CloseFile();
@@ -194,8 +241,10 @@ void TransferToWorkbook(TOracleDataSet *dataSet, TCustomXLSWrite &writer, const 
             // A failure of the data set leaves the writer's file open; the writer's own
             // failures have removed it already.
             writer.AbandonFile();
+            writer.setSheets(callersSheets);
             throw;
         }
+        writer.setSheets(callersSheets);
     });
 }
 
@@ -211,6 +260,77 @@ void setUpTransferWriter(TCustomXLSWrite &writer)
     writer.RecalcFormulas = true;
     writer.StrTRUE = QStringLiteral("TRUE");
     writer.StrFALSE = QStringLiteral("FALSE");
+}
+
+namespace {
+
+struct WorkbookVersion
+{
+    TXLSVersion version;
+    const char *argument;
+    const char *filter;
+};
+
+// BIFF5 first: the version the transfer writes unless the user chooses another.
+const WorkbookVersion workbookVersions[] = {
+    {xls50, "50", "Excel 5.0/95 Workbook, BIFF5 (*.xls)"},
+    {xls97, "97", "Excel 97-2003 Workbook, BIFF8, Unicode text (*.xls)"},
+    {xls40, "40", "Excel 4.0 Worksheet, BIFF4 (*.xls)"},
+};
+
+const QString registryKey = QStringLiteral("Software\\QUILLON\\Transfer");
+const QString registryValue = QStringLiteral("XLSVersion");
+
+} // namespace
+
+QStringList workbookFilters()
+{
+    QStringList filters;
+    for (const WorkbookVersion &v : workbookVersions)
+        filters << QString::fromLatin1(v.filter);
+    return filters;
+}
+
+QString workbookFilter(TXLSVersion version)
+{
+    for (const WorkbookVersion &v : workbookVersions)
+        if (v.version == version)
+            return QString::fromLatin1(v.filter);
+    return QString();
+}
+
+std::optional<TXLSVersion> versionOfWorkbookFilter(const QString &filter)
+{
+    for (const WorkbookVersion &v : workbookVersions)
+        if (filter == QLatin1String(v.filter))
+            return v.version;
+    return std::nullopt;
+}
+
+std::optional<TXLSVersion> versionOfArgument(const QString &argument)
+{
+    for (const WorkbookVersion &v : workbookVersions)
+        if (argument.trimmed() == QLatin1String(v.argument))
+            return v.version;
+    return std::nullopt;
+}
+
+TXLSVersion savedWorkbookVersion()
+{
+    TRegistry registry;
+    if (!registry.openKeyReadOnly(registryKey))
+        return xls50;
+    return versionOfArgument(registry.readString(registryValue)).value_or(xls50);
+}
+
+void saveWorkbookVersion(TXLSVersion version)
+{
+    TRegistry registry;
+    if (!registry.openKey(registryKey))
+        return;
+    for (const WorkbookVersion &v : workbookVersions)
+        if (v.version == version)
+            registry.writeString(registryValue, QString::fromLatin1(v.argument));
 }
 
 QString lostCharactersText(int cells)

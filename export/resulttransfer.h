@@ -1,6 +1,10 @@
 #pragma once
 
+#include "xlsversion.h"
+
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class TCustomXLSWrite;
 class TOracleDataSet;
@@ -12,19 +16,35 @@ class TOracleDataSet;
 
 // A delimited text file in UTF-8, replacing one that exists: the field names joined by commas,
 // then one line per row with every value in single quotes (quotes inside doubled), joined by
-// commas; lines end in CR LF, and a value's own line breaks are written as they are. A failure
-// while rows are written keeps the lines written so far.
+// commas; lines end in CR LF, and a value is written as the database holds it, its own line
+// breaks included. A failure while rows are written keeps the lines written so far.
 void TransferToTextFile(TOracleDataSet *dataSet, const QString &fileName);
 
-// A workbook through writer, every value a text cell: the field names in row 1, the rows from
-// row 2 on, field i in column i + 1. An empty value writes no cell. A failure abandons the
-// half-written workbook (its file is removed), so the writer is ready for the next transfer.
-// Cells that lost characters the workbook cannot hold: writer.LostCharCells().
+// A workbook through writer, in the writer's version, every value a text cell as the database
+// holds it: the field names in row 1, the rows from row 2 on, field i in column i + 1. An empty
+// value writes no cell. Rows past a sheet's last row continue on further sheets ("Sheet1",
+// "Sheet2", ...), each starting with the field names again; a BIFF4 worksheet, which is one
+// sheet, refuses such a result before a file is made. A failure abandons the half-written
+// workbook (its file is removed), so the writer is ready for the next transfer. Cells that lost
+// characters the workbook cannot hold: writer.LostCharCells().
 void TransferToWorkbook(TOracleDataSet *dataSet, TCustomXLSWrite &writer, const QString &fileName);
+// The data rows one sheet of the version takes below its empty first row and its header.
+int transferRowsPerSheet(TXLSVersion version);
 
-// Gives writer the settings of the transfer's workbooks: BIFF5, one sheet "Sheet1", no cell
-// formats, gridlines and row and column headings, the workbook globals written at open.
+// Gives writer the settings of the transfer's workbooks: BIFF5 (the caller sets another version
+// the user chose), one sheet "Sheet1", no cell formats, gridlines and
+// row and column headings, the workbook globals written at open.
 void setUpTransferWriter(TCustomXLSWrite &writer);
+
+// The workbook versions the transfer offers, by the save dialog's filter of each and by the
+// number batch mode takes (--xls-version 97|50|40).
+QStringList workbookFilters();
+QString workbookFilter(TXLSVersion version);
+std::optional<TXLSVersion> versionOfWorkbookFilter(const QString &filter);
+std::optional<TXLSVersion> versionOfArgument(const QString &argument);
+// The version the user chose last, BIFF5 when none was chosen.
+TXLSVersion savedWorkbookVersion();
+void saveWorkbookVersion(TXLSVersion version);
 
 // What to tell the user when cells lost characters (a number above 0), instead of plain success.
 QString lostCharactersText(int cells);

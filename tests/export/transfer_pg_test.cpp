@@ -28,7 +28,7 @@ const QString kQuery = QStringLiteral(
 QStringList probeRow(int id)
 {
     if (id == 1)
-        return {"1", "O'Hara", "line one\r\nline two", "05.03.2024", "1.50"};
+        return {"1", "O'Hara", "line one\nline two", "05.03.2024", "1.50"};
     if (id == 2)
         return {"2", "", QStringLiteral("Zoë"), "", ""};
     return {QString::number(id), QStringLiteral("name %1").arg(id), "", "",
@@ -167,6 +167,17 @@ TEST_F(PgTransfer, BatchModeWritesTheLastResultSet)
         << err.toStdString();
     EXPECT_EQ(contents(text), expectedText(12));
     expectWorkbook(book, expectedCells(12));
+
+    // Another version of the writer; a version it does not have stops before the logon.
+    EXPECT_EQ(
+        batch(kQuery.arg(12).toUtf8() + "\n/\n", {"--xls", book, "--xls-version", "97"}, &err), 0)
+        << err.toStdString();
+    expectWorkbookSheets(dir, book, "Workbook",
+                         {QJsonObject{{"name", "Sheet1"}, {"cells", expectedCells(12)}}});
+    EXPECT_EQ(batch("select 1 from dual\n/\n", {"--xls", book, "--xls-version", "2007"}, &err), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("--xls-version takes 97 (BIFF8), 50 (BIFF5) or 40 "
+                                            "(BIFF4), not \"2007\".")))
+        << err.toStdString();
 
     // Characters the workbook cannot hold are reported, not dropped silently.
     EXPECT_EQ(batch("select 'Ωmega' as w\n/\n", {"--xls", book}, &err), 0);

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -39,12 +40,14 @@ QList<DbColumn> columns(const QStringList &names)
     return c;
 }
 
-// A quote, a NULL, a line break (the data set makes it CR LF), text beyond Latin-1, dates with
-// and without a time, an empty text.
+// A quote, a NULL, a line break and a CR LF (the data set shows both as CR LF; the files carry
+// them as the database holds them), a lone CR, text beyond Latin-1, dates with and without a
+// time, an empty text.
 const QList<QVariantList> kRows = {
     {"1", "O'Hara", "line one\nline two", QDate(2024, 3, 5)},
     {"2", QVariant(), QStringLiteral("Zoë – ünïcode"), QDateTime(QDate(2024, 3, 5), QTime(13, 45))},
-    {"3", "it's 'quoted'", "", QVariant()},
+    {"3", "it's 'quoted'", "cr lf\r\nand a lone\rcr", QVariant()},
+    {"4", "", QVariant(), QVariant()},
 };
 
 QJsonArray cell(int row, int column, const QString &text)
@@ -131,9 +134,10 @@ TEST_F(Transfer, TextFileIsQuotedUtf8WithTheHeaderFirst)
     click("ASCIIButton", path("out.txt"));
     EXPECT_EQ(contents(path("out.txt")),
               QByteArray("ID,NAME,NOTE,HIRED\r\n"
-                         "'1','O''Hara','line one\r\nline two','05.03.2024'\r\n"
+                         "'1','O''Hara','line one\nline two','05.03.2024'\r\n"
                          "'2','','Zoë – ünïcode','05.03.2024 13:45:00'\r\n"
-                         "'3','it''s ''quoted''','',''\r\n"));
+                         "'3','it''s ''quoted''','cr lf\r\nand a lone\rcr',''\r\n"
+                         "'4','','',''\r\n"));
     EXPECT_LE(moves.count(), 1) << "the grid follows the walk only when it is over";
     expectPutBack();
     EXPECT_TRUE(ui.messages.isEmpty());
@@ -162,10 +166,11 @@ TEST_F(Transfer, WorkbookHoldsEveryValueAsTextFromTheSecondRowAndColumnOn)
     EXPECT_EQ(whileReading, Qt::WaitCursor);
     expectWorkbook(path("out.xls"),
                    {cell(1, 1, "ID"), cell(1, 2, "NAME"), cell(1, 3, "NOTE"), cell(1, 4, "HIRED"),
-                    cell(2, 1, "1"), cell(2, 2, "O'Hara"), cell(2, 3, "line one\r\nline two"),
+                    cell(2, 1, "1"), cell(2, 2, "O'Hara"), cell(2, 3, "line one\nline two"),
                     cell(2, 4, "05.03.2024"), cell(3, 1, "2"),
                     cell(3, 3, QStringLiteral("Zoë – ünïcode")), cell(3, 4, "05.03.2024 13:45:00"),
-                    cell(4, 1, "3"), cell(4, 2, "it's 'quoted'")});
+                    cell(4, 1, "3"), cell(4, 2, "it's 'quoted'"),
+                    cell(4, 3, "cr lf\r\nand a lone\rcr"), cell(5, 1, "4")});
     ASSERT_EQ(ui.fileDialogs.size(), 1);
     EXPECT_EQ(ui.fileDialogs[0].defaultExtension, QStringLiteral("XLS"));
     ASSERT_EQ(ui.messages.size(), 1);
@@ -298,34 +303,76 @@ TEST_F(Transfer, CellsThatLostCharactersAreCountedInsteadOfPlainSuccess)
                     cell(3, 1, "2"), cell(3, 2, "??"), cell(3, 3, QStringLiteral("Zoë"))});
 }
 
-TEST_F(Transfer, AWorkbookEndsAtTheLastRowAndColumnOfASheet)
+TEST_F(Transfer, RowsPastASheetsLastRowContinueOnNewSheetsWithTheHeaderAgain)
 {
-    // Rows and columns are words in the file: beyond the sheet they would wrap around onto
-    // earlier cells.
+    // Row 0 stays empty and row 1 holds the header: a BIFF5 sheet takes 16,382 data rows, a
+    // BIFF8 sheet 65,534. Both readers find every row on the sheet where it belongs.
     const struct
     {
+        TXLSVersion version;
+        int rows;
+        int sheets;
+    } cases[] = {{xls50, 16382, 1}, {xls50, 16383, 2}, {xls97, 65535, 2}, {xls50, 32765, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rows);
+        QList<QVariantList> rows;
+        for (int r = 0; r < c.rows; ++r)
+            rows << QVariantList{QString::number(r + 1)};
+        TOracleDataSet *data = open(rows, {"ID"});
+        TXLSWrite writer;
+        setUpTransferWriter(writer);
+        writer.setXLSVersion(c.version);
+        const QString file = path("sheets.xls");
+        TransferToWorkbook(data, writer, file);
+        const int perSheet = transferRowsPerSheet(c.version);
+        QJsonArray sheets;
+        for (int s = 0; s < c.sheets; ++s) {
+            QJsonArray cells{cell(1, 1, "ID")};
+            for (int r = s * perSheet; r < qMin(c.rows, (s + 1) * perSheet); ++r)
+                cells.append(cell(r - s * perSheet + 2, 1, QString::number(r + 1)));
+            sheets.append(
+                QJsonObject{{"name", QStringLiteral("Sheet%1").arg(s + 1)}, {"cells", cells}});
+        }
+        expectWorkbookSheets(dir, file, c.version == xls97 ? "Workbook" : "Book", sheets);
+        EXPECT_EQ(writer.Sheets(), QStringList{"Sheet1"}) << "the writer's own sheets stay";
+        EXPECT_EQ(data->recNo(), 0);
+        QFile::remove(file);
+    }
+}
+
+TEST_F(Transfer, AWorkbookThatCannotHoldTheResultIsRefusedBeforeAFileIsMade)
+{
+    // BIFF4 is one sheet; and every version ends at column 255.
+    const struct
+    {
+        TXLSVersion version;
         int fields;
         int rows;
         const char *error;
-    } cases[] = {{255, 0, nullptr},
-                 {256, 0, "Cell R1,C256: a worksheet ends at row 65535 and column 255"},
-                 {1, 65534, nullptr},
-                 {1, 65535, "Cell R65536,C1: a worksheet ends at row 65535 and column 255"}};
+    } cases[] = {
+        {xls40, 1, 16382, nullptr},
+        {xls40, 1, 16383,
+         "A BIFF4 worksheet holds 16382 rows and a header; the result has 16383 rows. Choose "
+         "BIFF5 or BIFF8, which continue on further sheets."},
+        {xls97, 255, 1, nullptr},
+        {xls97, 256, 1, "Cell R1,C256: a worksheet ends at column 255"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.fields + c.rows);
         QStringList names;
         for (int i = 0; i < c.fields; ++i)
             names << QStringLiteral("F%1").arg(i);
-        QList<QVariantList> rows(c.rows, QVariantList(c.fields, QStringLiteral("v")));
-        TOracleDataSet *data = open(rows, names);
+        TOracleDataSet *data =
+            open(QList<QVariantList>(c.rows, QVariantList(c.fields, QStringLiteral("v"))), names);
         TXLSWrite writer;
         setUpTransferWriter(writer);
+        writer.setXLSVersion(c.version);
         const QString file = path("limits.xls");
         try {
             TransferToWorkbook(data, writer, file);
             EXPECT_EQ(c.error, nullptr);
-            const auto labels = xlstest::recordsOf(
-                xlstest::parseRecords(xlstest::readStream(file, "Book")), 0x0204);
+            const auto labels = xlstest::recordsOf(xlstest::parseRecords(xlstest::readStream(
+                                                       file, c.version == xls40 ? "" : "Workbook")),
+                                                   c.version == xls97 ? 0x00FD : 0x0204);
             ASSERT_EQ(labels.size(), std::size_t(c.fields * (c.rows + 1)));
             EXPECT_EQ(xlstest::word(labels.back().body, 0), c.rows + 1);
             EXPECT_EQ(xlstest::word(labels.back().body, 2), c.fields);
@@ -335,6 +382,44 @@ TEST_F(Transfer, AWorkbookEndsAtTheLastRowAndColumnOfASheet)
             EXPECT_FALSE(writer.FileIsOpen());
         }
         QFile::remove(file);
-        EXPECT_EQ(data->recNo(), c.rows > 0 ? 0 : -1);
+        EXPECT_EQ(data->recNo(), 0);
     }
+}
+
+TEST_F(Transfer, TheSaveDialogOffersTheWritersVersionsAndTheRegistryKeepsTheChoice)
+{
+    // BIFF8 holds what BIFF5 cannot: text beyond code page 1252 and cells past 255 characters.
+    const QString longText(300, u'x');
+    open({{"1", QStringLiteral("日本"), longText, QVariant()}});
+    ui.buttonAnswers << QMessageBox::No << QMessageBox::No;
+    ui.filterAnswers << workbookFilter(xls97);
+    click("ExcelButton", path("biff8.xls"));
+    ASSERT_EQ(ui.fileDialogs.size(), 1);
+    const TFileDialogOptions &first = ui.fileDialogs[0];
+    for (TXLSVersion v : {xls50, xls97, xls40})
+        EXPECT_TRUE(first.filter.contains(workbookFilter(v))) << first.filter.toStdString();
+    EXPECT_FALSE(first.filter.contains(QStringLiteral("Excel Files")));
+    EXPECT_TRUE(first.filter.contains(QStringLiteral("Text Files (*.txt)")));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, QString::fromLatin1(kSuccess));
+    expectWorkbookSheets(
+        dir, path("biff8.xls"), "Workbook",
+        {QJsonObject{
+            {"name", "Sheet1"},
+            {"cells", QJsonArray{cell(1, 1, "ID"), cell(1, 2, "NAME"), cell(1, 3, "NOTE"),
+                                 cell(1, 4, "HIRED"), cell(2, 1, "1"),
+                                 cell(2, 2, QStringLiteral("日本")), cell(2, 3, longText)}}}});
+    expectPutBack();
+
+    // The next dialog shows the choice first, and a new window reads it from the registry; a
+    // text filter leaves it as it was.
+    ctx->SetExportDataSet(nullptr);
+    form = std::make_unique<TMainForm>(ctx.get());
+    ctx->SetExportDataSet(ds.get());
+    ui.filterAnswers << QStringLiteral("All Files (*)");
+    click("ExcelButton", path("again.xls"));
+    EXPECT_EQ(ui.shownFilters, QStringList({workbookFilter(xls50), workbookFilter(xls97)}));
+    EXPECT_EQ(savedWorkbookVersion(), xls97);
+    EXPECT_EQ(form->XLSWrite1().XLSVersion(), xls97);
+    EXPECT_FALSE(xlstest::readStream(path("again.xls"), "Workbook").isEmpty());
 }

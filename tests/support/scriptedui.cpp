@@ -24,7 +24,13 @@ QString TScriptedUserInterface::openFileName(QWidget *, const TFileDialogOptions
 QString TScriptedUserInterface::saveFileName(QWidget *, const TFileDialogOptions &options)
 {
     fileDialogs << options;
-    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    if (options.selectedFilter)
+        shownFilters << *options.selectedFilter;
+    if (fileAnswers.isEmpty())
+        return QString();
+    if (options.selectedFilter && !filterAnswers.isEmpty())
+        *options.selectedFilter = filterAnswers.takeFirst();
+    return fileAnswers.takeFirst();
 }
 
 QString TScriptedUserInterface::folderName(QWidget *, const QString &, const QString &)

@@ -23,6 +23,8 @@ public:
     QList<Message> messages;
     QList<QMessageBox::StandardButton> buttonAnswers;
     QStringList fileAnswers;   // open, save and folder dialogs
+    QStringList filterAnswers; // the filter chosen in a save dialog that reports it
+    QStringList shownFilters;  // the filter such a dialog showed first
     QList<TFileDialogOptions> fileDialogs;
     QString clipboard;
     QStringList shellOpened;

@@ -1,11 +1,16 @@
 #!/usr/bin/python3
-"""check_workbook.py FILE EXPECTED.json: xlrd reads back FILE and finds exactly the cells of
-EXPECTED ({"stream": name or "", "sheets": [{"name", "cells": [[row, col, text]]}]}), every cell
-on a cell XF that exists and every STYLE on an XF that exists; a compound file must be sound for
-olefile and hold only the named stream."""
+"""check_workbook.py FILE EXPECTED.json: two independent readers, xlrd and gnumeric's ssconvert,
+read back FILE and each finds exactly the cells of EXPECTED ({"stream": name or "", "sheets":
+[{"name", "cells": [[row, col, text]]}]}) as text cells; with xlrd every cell is on a cell XF that
+exists and every STYLE on an XF that exists; a compound file must be sound for olefile and hold
+only the named stream."""
 import io
 import json
+import os
+import subprocess
 import sys
+import tempfile
+import xml.etree.ElementTree as ET
 
 import olefile
 import xlrd
@@ -42,10 +47,55 @@ def check_cells(book, expected, problems):
                     xf = sheet.cell_xf_index(r, c)
                     if xf >= len(book.xf_list) or book.xf_list[xf].is_style:
                         problems.append("%s R%d,C%d: XF %d is no cell XF" % (wanted_sheet["name"], r, c, xf))
-        for key in sorted(set(want) | set(got)):
-            if want.get(key) != got.get(key):
-                problems.append("%s R%d,C%d: %r, expected %r"
-                                % (wanted_sheet["name"], key[0], key[1], got.get(key), want.get(key)))
+        compare("xlrd", wanted_sheet["name"], want, got, problems)
+
+
+def compare(reader, sheet_name, want, got, problems):
+    for key in sorted(set(want) | set(got)):
+        if want.get(key) != got.get(key):
+            problems.append("%s: %s R%d,C%d: %r, expected %r"
+                            % (reader, sheet_name, key[0], key[1], got.get(key), want.get(key)))
+
+
+GNUMERIC = "{http://www.gnumeric.org/v10.dtd}"
+GNUMERIC_TEXT = "60"
+
+
+def check_gnumeric(path, expected, problems):
+    """ssconvert turns the workbook into gnumeric's own XML, which lists every sheet's cells."""
+    with tempfile.TemporaryDirectory() as folder:
+        xml_path = os.path.join(folder, "book.xml")
+        run = subprocess.run(["ssconvert", "-T", "Gnumeric_XmlIO:sax:0", path, xml_path],
+                             capture_output=True, text=True)
+        if run.returncode != 0 or not os.path.exists(xml_path):
+            problems.append("ssconvert: %s" % run.stderr.strip())
+            return
+        with open(xml_path, "rb") as f:
+            raw = f.read()
+    # XML reads a CR LF in text as LF: a CR goes in as a character reference, which it keeps.
+    root = ET.fromstring(raw.replace(b"\r", b"&#13;"))
+    sheets = root.iter(GNUMERIC + "Sheet")
+    got_sheets = []
+    for sheet in sheets:
+        name = sheet.find(GNUMERIC + "Name").text
+        cells = {}
+        for cell in sheet.iter(GNUMERIC + "Cell"):
+            key = (int(cell.get("Row")), int(cell.get("Col")))
+            cells[key] = cell.text or ""
+            if cell.get("ValueType") != GNUMERIC_TEXT:
+                problems.append("gnumeric: %s R%d,C%d: not a text cell" % (name, key[0], key[1]))
+        got_sheets.append((name, cells))
+    names = [s["name"] for s in expected["sheets"]]
+    # A BIFF4 worksheet has no name of its own; each reader gives it one.
+    if expected["stream"] and [n for n, _ in got_sheets] != names:
+        problems.append("gnumeric: sheets %r, expected %r" % ([n for n, _ in got_sheets], names))
+        return
+    if len(got_sheets) != len(names):
+        problems.append("gnumeric: %d sheets, expected %d" % (len(got_sheets), len(names)))
+        return
+    for (name, got), wanted_sheet in zip(got_sheets, expected["sheets"]):
+        want = {(r, c): text for r, c, text in wanted_sheet["cells"]}
+        compare("gnumeric", name, want, got, problems)
 
 
 def check_styles(book, problems):
@@ -72,6 +122,7 @@ def main(path, expected_path):
             continue
         if "WARNING" in line or "ERROR" in line:
             problems.append("xlrd: " + line)
+    check_gnumeric(path, expected, problems)
     return problems
 
 
