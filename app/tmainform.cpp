@@ -18,6 +18,7 @@
 #include "tsplashform.h"
 #include "tsqleditor.h"
 #include "tsqlform.h"
+#include "tuserform.h"
 #include "tuserinterface.h"
 #include "xlswrite.h"
 
@@ -169,7 +170,11 @@ void TMainForm::buildMenus()
     addCommand(admin, QStringLiteral("Performance"), QStringLiteral("&Performance && Monitoring"), 380, later(QStringLiteral("Performance & Monitoring")));
     addCommand(admin, QStringLiteral("TopSQL"), QStringLiteral("TopS&QL"), 501, later(QStringLiteral("TopSQL")));
     addCommand(admin, QStringLiteral("AuditTrail"), QStringLiteral("A&udit Trail"), 511, later(QStringLiteral("Audit Trail")));
-    addCommand(admin, QStringLiteral("UsersRoles"), QStringLiteral("Users && Roles"), 390, later(QStringLiteral("Users & Roles")));
+    addCommand(admin, QStringLiteral("UsersRoles"), QStringLiteral("Users && Roles"), 390, [this] {
+        auto *form = new TUserForm(m_context);
+        form->setProperty("helpContext", 390);
+        openChild(form);
+    });
     addCommand(admin, QStringLiteral("AdminQueries"), QStringLiteral("&Admin Queries"), 400,
                [this] {
                    auto *form = new TAdmForm(m_context);
