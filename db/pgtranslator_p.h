@@ -13,7 +13,7 @@
 
 namespace pgtranslator {
 
-// The statement's tokens with blanks and comments set aside: the parsers below walk the
+// The statement's tokens with blanks and comments set aside: the translator's parts walk the
 // significant tokens and splice replacements into the original text, so that what they do not
 // touch keeps its spacing, comments and line breaks.
 struct Stmt
