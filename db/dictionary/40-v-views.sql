@@ -219,11 +219,20 @@ SELECT 'SQL AREA'::text AS namespace,
   FROM pg_stat_statements s
  WHERE s.dbid = (SELECT oid FROM pg_database WHERE datname = current_database());
 
+-- Torvane reads a query through a held cursor, "DECLARE torvane_cN NO SCROLL CURSOR WITH HOLD
+-- FOR <query>", which pg_stat_statements records whole: the statement is the query.
+CREATE OR REPLACE FUNCTION sys.torvane_statement_text(query text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  AS $$
+    SELECT regexp_replace(query,
+             '^\s*DECLARE\s+torvane_c[0-9]+\s+NO\s+SCROLL\s+CURSOR\s+WITH\s+HOLD\s+FOR\s+', '', 'i')
+  $$;
+
 -- The shared SQL area: one row per statement pg_stat_statements tracks in this database.
 -- HASH_VALUE is the query id, which V$SESSION.SQL_HASH_VALUE names; the parsing user is the
 -- role (DBA_USERS.USER_ID).
 CREATE OR REPLACE VIEW sys."v$sqlarea" AS
-SELECT substr(s.query, 1, 1000) AS sql_text,
+SELECT substr(sys.torvane_statement_text(s.query), 1, 1000) AS sql_text,
        length(s.query)::numeric AS sharable_mem, 0::numeric AS persistent_mem,
        0::numeric AS runtime_mem,
        CASE WHEN s.temp_blks_written > 0 THEN s.calls ELSE 0 END::numeric AS sorts,

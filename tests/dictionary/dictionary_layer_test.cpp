@@ -347,6 +347,9 @@ TEST(DictionarySessions, AStatementAppearsInTheSqlAreaOfItsUser)
         if (!row.value(text).contains(QLatin1String("torvane_sqlarea_probe")))
             continue;
         found = true;
+        // The query as the user wrote it, without the cursor Torvane read it through.
+        EXPECT_TRUE(row.value(text).startsWith(QLatin1String("select count(*) torvane_sqlarea_probe")))
+            << row.value(text).toStdString();
         EXPECT_GE(row.value(executions).toLongLong(), 1);
         EXPECT_GE(row.value(gets).toLongLong(), 1);
     }
