@@ -15,6 +15,7 @@
 #include "treplacedialog.h"
 #include "tregistry.h"
 #include "thelp.h"
+#include "tperfform.h"
 #include "tsplashform.h"
 #include "tsqleditor.h"
 #include "tsqlform.h"
@@ -167,7 +168,7 @@ void TMainForm::buildMenus()
     addCommand(edit, QStringLiteral("TextEditor"), QStringLiteral("Text Editor"), 0, [this] { openTextEditor(); });
 
     QMenu *admin = menuBar()->addMenu(QStringLiteral("&Admin"));
-    addCommand(admin, QStringLiteral("Performance"), QStringLiteral("&Performance && Monitoring"), 380, later(QStringLiteral("Performance & Monitoring")));
+    addCommand(admin, QStringLiteral("Performance"), QStringLiteral("&Performance && Monitoring"), 380, [this] { openAdminChild(new TPERFForm(m_context), 380); });
     addCommand(admin, QStringLiteral("TopSQL"), QStringLiteral("TopS&QL"), 501, later(QStringLiteral("TopSQL")));
     addCommand(admin, QStringLiteral("AuditTrail"), QStringLiteral("A&udit Trail"), 511, later(QStringLiteral("Audit Trail")));
     addCommand(admin, QStringLiteral("UsersRoles"), QStringLiteral("Users && Roles"), 390, [this] {
@@ -378,6 +379,12 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+QMdiSubWindow *TMainForm::openAdminChild(QWidget *window, int helpContext)
+{
+    window->setProperty("helpContext", helpContext);
+    return openChild(window);
 }
 
 TSQLForm *TMainForm::openWorksheet()

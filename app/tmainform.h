@@ -96,6 +96,8 @@ private:
     void afterLogOn();
     void exportDataSetChanged(TOracleDataSet *dataSet);
     void notAvailable(const QString &caption);
+    // Opens an administration window with its help context.
+    QMdiSubWindow *openAdminChild(QWidget *window, int helpContext);
     void runBlock(const QStringList &lines);
     void updateWindowMenu();
     void clipboardCommand(const char *command);

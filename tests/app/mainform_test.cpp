@@ -300,6 +300,33 @@ TEST_F(MainForm, F1ShowsTheHelpOfTheMenuItemOrTheActiveWindow)
     qunsetenv("TORVANE_SQL_FOLDER");
 }
 
+// The administration commands open their windows, each with its help context.
+TEST_F(MainForm, AdminCommandsOpenTheirWindows)
+{
+    qputenv("TORVANE_SQL_FOLDER", dir.filePath(QStringLiteral("SQL")).toLocal8Bit());
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    const struct
+    {
+        const char *action;
+        const char *window;
+        int helpContext;
+    } commands[] = {
+        {"Performance", "TPERFForm", 380},
+    };
+    for (const auto &c : commands) {
+        const qsizetype before = form->mdiArea()->subWindowList().size();
+        form->action(QLatin1String(c.action))->trigger();
+        const auto windows = form->mdiArea()->subWindowList();
+        ASSERT_EQ(windows.size(), before + 1) << c.action;
+        EXPECT_TRUE(windows.last()->widget()->inherits(c.window)) << c.action;
+        EXPECT_EQ(windows.last()->widget()->property("helpContext").toInt(), c.helpContext)
+            << c.action;
+    }
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.value(0).text.toStdString();
+
+    qunsetenv("TORVANE_SQL_FOLDER");
+}
+
 TEST_F(MainForm, TheTorvaneCommandOpensABrowserWhoseEditOpensAWorksheet)
 {
     qputenv("TORVANE_SQL_FOLDER", dir.filePath(QStringLiteral("SQL")).toLocal8Bit());
