@@ -10,6 +10,7 @@
 #include "tdbmsform.h"
 #include "teditform.h"
 #include "texpform.h"
+#include "texplainform.h"
 #include "tfinddialog.h"
 #include "toraclelogon.h"
 #include "treplacedialog.h"
@@ -19,6 +20,7 @@
 #include "tsplashform.h"
 #include "tsqleditor.h"
 #include "tsqlform.h"
+#include "ttopsqlform.h"
 #include "tuserform.h"
 #include "tuserinterface.h"
 #include "xlswrite.h"
@@ -142,7 +144,7 @@ void TMainForm::buildMenus()
     addCommand(db, QStringLiteral("OracleDictionary"), QStringLiteral("Oracle &Dictionary"), 320, later(QStringLiteral("Oracle &Dictionary")));
     addCommand(db, QStringLiteral("RecompileSchema"), QStringLiteral("Recompile Schema"), 471, [this] { RecompileSchema(); });
     addCommand(db, QStringLiteral("AnalyzeSchema"), QStringLiteral("Analyze Schema"), 481, [this] { AnalyzeSchema(); });
-    addCommand(db, QStringLiteral("ExplainPlan"), QStringLiteral("Explain &Plan"), 491, later(QStringLiteral("Explain &Plan")));
+    addCommand(db, QStringLiteral("ExplainPlan"), QStringLiteral("Explain &Plan"), 491, [this] { openExplainPlan({}); });
     addCommand(db, QStringLiteral("LoginAsDifferentUser"), QStringLiteral("&Login as Different User"), 360, [this] { LoginAsDifferentUser(); });
     addCommand(db, QStringLiteral("Exit"), QStringLiteral("E&xit"), 200, [this] { close(); });
 
@@ -169,7 +171,7 @@ void TMainForm::buildMenus()
 
     QMenu *admin = menuBar()->addMenu(QStringLiteral("&Admin"));
     addCommand(admin, QStringLiteral("Performance"), QStringLiteral("&Performance && Monitoring"), 380, [this] { openAdminChild(new TPERFForm(m_context), 380); });
-    addCommand(admin, QStringLiteral("TopSQL"), QStringLiteral("TopS&QL"), 501, later(QStringLiteral("TopSQL")));
+    addCommand(admin, QStringLiteral("TopSQL"), QStringLiteral("TopS&QL"), 501, [this] { openAdminChild(new TTopSQLForm(m_context), 501); });
     addCommand(admin, QStringLiteral("AuditTrail"), QStringLiteral("A&udit Trail"), 511, later(QStringLiteral("Audit Trail")));
     addCommand(admin, QStringLiteral("UsersRoles"), QStringLiteral("Users && Roles"), 390, [this] {
         auto *form = new TUserForm(m_context);
@@ -387,13 +389,20 @@ QMdiSubWindow *TMainForm::openAdminChild(QWidget *window, int helpContext)
     return openChild(window);
 }
 
+TExplainForm *TMainForm::openExplainPlan(const QStringList &statement)
+{
+    auto *form = new TExplainForm(m_context);
+    form->Memo1()->setPlainText(statement.join(u'\n'));
+    openAdminChild(form, 491);
+    return form;
+}
+
 TSQLForm *TMainForm::openWorksheet()
 {
     auto *form = new TSQLForm(m_context);
     form->setProperty("helpContext", 290);
-    // The explain plan window is not built yet: say so rather than doing nothing.
     connect(form, &TSQLForm::explainPlanRequested, this,
-            guarded([this] { notAvailable(QStringLiteral("Explain Plan")); }, this));
+            guarded([this](const QStringList &lines) { openExplainPlan(lines); }, this));
     openChild(form);
     return form;
 }

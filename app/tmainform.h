@@ -14,6 +14,7 @@ class QMenu;
 class TAppContext;
 class TDBMSForm;
 class TEditForm;
+class TExplainForm;
 class TFindDialog;
 class TReplaceDialog;
 class TOracleDataSet;
@@ -48,6 +49,8 @@ public:
     void LoginAsDifferentUser();
     void ActiveFormChanged();
     TSQLForm *openWorksheet();
+    // A new explain plan window holding a copy of the statement's lines.
+    TExplainForm *openExplainPlan(const QStringList &statement);
     // The help context of the active child window, or the main window's.
     int activeHelpContext() const;
     void SelectAll();

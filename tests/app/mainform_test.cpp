@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -291,16 +292,13 @@ TEST_F(MainForm, F1ShowsTheHelpOfTheMenuItemOrTheActiveWindow)
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(page.readAll().contains("Analyze Schema"));
     EXPECT_EQ(form->activeHelpContext(), 100);
-    TSQLForm *sheet = form->openWorksheet();
+    form->openWorksheet();
     EXPECT_EQ(form->activeHelpContext(), 290);
-    ui.messages.clear();
-    sheet->action(QStringLiteral("ExplainPlan"))->trigger();
-    ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_TRUE(ui.messages.first().text.contains(QStringLiteral("not available yet")));
     qunsetenv("TORVANE_SQL_FOLDER");
 }
 
-// The administration commands open their windows, each with its help context.
+// The administration commands and the worksheet's Explain Plan button open their windows, each
+// with its help context; the explain window gets a copy of the worksheet's text.
 TEST_F(MainForm, AdminCommandsOpenTheirWindows)
 {
     qputenv("TORVANE_SQL_FOLDER", dir.filePath(QStringLiteral("SQL")).toLocal8Bit());
@@ -312,6 +310,8 @@ TEST_F(MainForm, AdminCommandsOpenTheirWindows)
         int helpContext;
     } commands[] = {
         {"Performance", "TPERFForm", 380},
+        {"TopSQL", "TTopSQLForm", 501},
+        {"ExplainPlan", "TExplainForm", 491},
     };
     for (const auto &c : commands) {
         const qsizetype before = form->mdiArea()->subWindowList().size();
@@ -324,6 +324,14 @@ TEST_F(MainForm, AdminCommandsOpenTheirWindows)
     }
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.value(0).text.toStdString();
 
+    TSQLForm *sheet = form->openWorksheet();
+    sheet->RichEdit()->setText(QStringLiteral("select *\nfrom emp"));
+    sheet->action(QStringLiteral("ExplainPlan"))->trigger();
+    QWidget *explain = form->mdiArea()->subWindowList().last()->widget();
+    ASSERT_TRUE(explain->inherits("TExplainForm"));
+    EXPECT_EQ(explain->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText(),
+              QStringLiteral("select *\nfrom emp"));
+    EXPECT_EQ(sheet->RichEdit()->text(), QStringLiteral("select *\nfrom emp"));
     qunsetenv("TORVANE_SQL_FOLDER");
 }
 
