@@ -6,8 +6,10 @@
 #include "sqlfolder.h"
 #include "tadmform.h"
 #include "tappcontext.h"
+#include "tauditform.h"
 #include "tbrowsedbform.h"
 #include "tdbmsform.h"
+#include "tdictionaryform.h"
 #include "teditform.h"
 #include "texpform.h"
 #include "texplainform.h"
@@ -141,7 +143,7 @@ void TMainForm::buildMenus()
     addCommand(db, QStringLiteral("DBMSOutput"), QStringLiteral("DBMS Output"), 461, [this] { openDBMSOutput(); });
     addCommand(db, QStringLiteral("Export"), QStringLiteral("&Export"), 300, [this] { openChild(new TExpForm(m_context)); });
     addCommand(db, QStringLiteral("RelocateIndex"), QStringLiteral("&Relocate Index"), 310, later(QStringLiteral("&Relocate Index")));
-    addCommand(db, QStringLiteral("OracleDictionary"), QStringLiteral("Oracle &Dictionary"), 320, later(QStringLiteral("Oracle &Dictionary")));
+    addCommand(db, QStringLiteral("OracleDictionary"), QStringLiteral("Oracle &Dictionary"), 320, [this] { openAdminChild(new TDictionaryForm(m_context), 320); });
     addCommand(db, QStringLiteral("RecompileSchema"), QStringLiteral("Recompile Schema"), 471, [this] { RecompileSchema(); });
     addCommand(db, QStringLiteral("AnalyzeSchema"), QStringLiteral("Analyze Schema"), 481, [this] { AnalyzeSchema(); });
     addCommand(db, QStringLiteral("ExplainPlan"), QStringLiteral("Explain &Plan"), 491, [this] { openExplainPlan({}); });
@@ -172,7 +174,7 @@ void TMainForm::buildMenus()
     QMenu *admin = menuBar()->addMenu(QStringLiteral("&Admin"));
     addCommand(admin, QStringLiteral("Performance"), QStringLiteral("&Performance && Monitoring"), 380, [this] { openAdminChild(new TPERFForm(m_context), 380); });
     addCommand(admin, QStringLiteral("TopSQL"), QStringLiteral("TopS&QL"), 501, [this] { openAdminChild(new TTopSQLForm(m_context), 501); });
-    addCommand(admin, QStringLiteral("AuditTrail"), QStringLiteral("A&udit Trail"), 511, later(QStringLiteral("Audit Trail")));
+    addCommand(admin, QStringLiteral("AuditTrail"), QStringLiteral("A&udit Trail"), 511, [this] { openAdminChild(new TAuditForm(m_context), 511); });
     addCommand(admin, QStringLiteral("UsersRoles"), QStringLiteral("Users && Roles"), 390, [this] {
         auto *form = new TUserForm(m_context);
         form->setProperty("helpContext", 390);

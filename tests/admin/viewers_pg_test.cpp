@@ -1,11 +1,15 @@
-// Top SQL and explain plan on the test database: plans of real statements, and an explanation
-// that neither runs a second statement nor commits.
+// Top SQL, explain plan and the dictionary and audit viewers on the test database: plans of
+// real statements, an explanation that neither runs a second statement nor commits, every view
+// of the dictionary, and the audit trail.
 #include "liveadmin.h"
 #include "qtprinters.h"
+#include "tauditform.h"
+#include "tdictionaryform.h"
 #include "texplainform.h"
 #include "tno3dcombobox.h"
 #include "ttopsqlform.h"
 
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -143,4 +147,45 @@ TEST_F(LiveAdmin, TopSqlListsAUsersStatementAndExplainsIt)
     // The plan rows are the user's until the user commits or rolls back.
     session->rollback();
     psqlAdmin(QStringLiteral("drop table system.plan_table"));
+}
+
+TEST_F(LiveAdmin, EveryViewOfTheDictionaryOpensAsScottAndAsSystem)
+{
+    for (const char *user : {"SCOTT", "SYSTEM"}) {
+        logOn(user);
+        ui.messages.clear();
+        TDictionaryForm form(&ctx);
+        form.ShowData()->setChecked(true);
+        form.ShowDataClick();
+        TOracleDataSet *dict = form.DictQuery();
+        dict->fetchAll();
+        ASSERT_GT(dict->recordCount(), 10) << user;
+        for (int r = 0; r < dict->recordCount(); ++r) {
+            dict->moveTo(r);
+            EXPECT_TRUE(form.ShowQuery()->active())
+                << user << " cannot read " << dict->fieldAsString(0).toStdString();
+        }
+        EXPECT_EQ(noMessages(), QString());
+        session->logOff();
+    }
+}
+
+TEST_F(LiveAdmin, TheAuditTrailOpensForADbaAndIsReportedOnceToOthers)
+{
+    logOn("SCOTT");
+    {
+        TAuditForm denied(&ctx);
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_TRUE(ui.messages[0].text.contains(QLatin1String("permission denied")))
+            << ui.messages[0].text.toStdString();
+        EXPECT_FALSE(denied.OracleDataSet1()->active());
+    }
+    session->logOff();
+    ui.messages.clear();
+    // The cluster's superuser could delete audit rows through a writable grid.
+    logOn("postgres");
+    TAuditForm form(&ctx);
+    EXPECT_EQ(noMessages(), QString());
+    ASSERT_TRUE(form.OracleDataSet1()->active());
+    EXPECT_FALSE(form.OracleDataSet1()->canModify());
 }

@@ -309,8 +309,8 @@ TEST_F(MainForm, AdminCommandsOpenTheirWindows)
         const char *window;
         int helpContext;
     } commands[] = {
-        {"Performance", "TPERFForm", 380},
-        {"TopSQL", "TTopSQLForm", 501},
+        {"Performance", "TPERFForm", 380},    {"TopSQL", "TTopSQLForm", 501},
+        {"AuditTrail", "TAuditForm", 511},    {"OracleDictionary", "TDictionaryForm", 320},
         {"ExplainPlan", "TExplainForm", 491},
     };
     for (const auto &c : commands) {
