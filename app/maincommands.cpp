@@ -1,8 +1,9 @@
 #include "maincommands.h"
 
+#include "eoracleerror.h"
+#include "safefile.h"
 #include "tappcontext.h"
 
-#include <QFile>
 #include <stdexcept>
 
 namespace MainCommands {
@@ -34,24 +35,33 @@ QStringList analyzeSchemaSql(const QString &user)
 
 void exportComments(TAppContext *context, const QString &fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(QStringLiteral("Cannot write \"%1\": %2")
-                                     .arg(fileName, f.errorString())
-                                     .toStdString());
+    SafeFile file(fileName);
+    file.open();
     TOracleQuery *q = context->TMPQuery();
     q->close();
     q->sql() = QStringList{QStringLiteral("SELECT TABLE_NAME, COMMENTS FROM ALL_TAB_COMMENTS"),
                            QStringLiteral("WHERE OWNER = USER AND COMMENTS IS NOT NULL")};
     q->execute();
-    while (!q->eof()) {
-        const QString line = QStringLiteral("COMMENT ON TABLE ") + q->fieldAsString(0) +
-                             QStringLiteral(" IS ") + literal(q->fieldAsString(1)) +
-                             QStringLiteral(";\r\n");
-        f.write(line.toUtf8());
-        q->next();
+    QByteArray text;
+    for (int rows = 0; !q->eof(); ++rows) {
+        text += (QStringLiteral("COMMENT ON TABLE ") + q->fieldAsString(0) +
+                 QStringLiteral(" IS ") + literal(q->fieldAsString(1)) + QStringLiteral(";\r\n"))
+                    .toUtf8();
+        try {
+            q->next();
+        } catch (const EOracleError &e) {
+            throw EOracleError(QStringLiteral("%1\nExport Comments stopped after %2 tables, and %3 "
+                                              "was not written: the comments could not be "
+                                              "read to their end.")
+                                   .arg(e.message())
+                                   .arg(rows + 1)
+                                   .arg(fileName),
+                               e.sqlState());
+        }
     }
     q->close();
+    file.write(text);
+    file.commit();
 }
 
 } // namespace MainCommands

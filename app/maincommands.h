@@ -12,8 +12,9 @@ QStringList recompileSchemaSql(const QString &user);
 QStringList analyzeSchemaSql(const QString &user);
 
 // Writes one "COMMENT ON TABLE ..." line per commented table of the user to fileName (CR LF
-// line ends, the comment's quotes doubled so that the script runs). Lines written before a
-// database error stay in the file; the error is raised.
+// line ends, the comment's quotes doubled so that the script runs). The file takes the place of
+// fileName only when every comment is in it: a database error leaves fileName as it was, and
+// is raised.
 void exportComments(TAppContext *context, const QString &fileName);
 
 } // namespace MainCommands

@@ -1,5 +1,6 @@
 #include "thelp.h"
 
+#include "safefile.h"
 #include "tuserinterface.h"
 
 #include <QDir>
@@ -17,12 +18,13 @@ QString helpFolder()
     for (const QString &name : QDir(QStringLiteral(":/help")).entryList(QDir::Files)) {
         const QString target = dir + u'/' + name;
         QFile source(QStringLiteral(":/help/") + name);
-        // Written anew each time, so that an older copy never shows.
-        QFile::remove(target);
+        // Written anew each time, so that an older copy never shows; a copy that cannot be
+        // written leaves the last one, and the page shown is at worst an older one.
         if (source.open(QIODevice::ReadOnly)) {
-            QFile out(target);
-            if (out.open(QIODevice::WriteOnly))
-                out.write(source.readAll());
+            try {
+                writeFileSafely(target, source.readAll());
+            } catch (const EFileError &) {
+            }
         }
     }
     return dir;

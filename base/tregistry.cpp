@@ -1,10 +1,11 @@
 #include "tregistry.h"
 
+#include "safefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -58,11 +59,12 @@ bool TRegistry::save()
 {
     const QString path = filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    try {
+        writeFileSafely(path, QJsonDocument(m_root).toJson());
+    } catch (const EFileError &) {
         return false;
-    f.write(QJsonDocument(m_root).toJson());
-    return f.commit();
+    }
+    return true;
 }
 
 QString TRegistry::storedKey(const QString &key) const

@@ -41,13 +41,15 @@ public:
 class ScriptedCursor : public DbCursor
 {
 public:
-    ScriptedCursor(QList<DbColumn> cols, QList<QVariantList> rows)
-        : m_cols(std::move(cols)), m_rows(std::move(rows))
+    ScriptedCursor(QList<DbColumn> cols, QList<QVariantList> rows, QString fetchError)
+        : m_cols(std::move(cols)), m_rows(std::move(rows)), m_fetchError(std::move(fetchError))
     {
     }
     const QList<DbColumn> &columns() const override { return m_cols; }
     std::unique_ptr<DbRowBlock> fetch(int maxRows) override
     {
+        if (m_open && m_next == m_rows.size() && !m_fetchError.isEmpty())
+            throw EOracleError(m_fetchError);
         auto b = std::make_unique<ScriptedBlock>();
         while (m_open && m_next < m_rows.size() && b->rows.size() < maxRows) {
             const QVariantList &src = m_rows[m_next++];
@@ -68,6 +70,7 @@ public:
 private:
     QList<DbColumn> m_cols;
     QList<QVariantList> m_rows;
+    QString m_fetchError;
     qsizetype m_next = 0;
     bool m_open = true;
 };
@@ -99,7 +102,7 @@ public:
         out.rowsProcessed = r.rowsProcessed;
         out.warningFlags = r.warningFlags;
         if (r.isQuery)
-            out.cursor = std::make_unique<ScriptedCursor>(r.columns, r.rows);
+            out.cursor = std::make_unique<ScriptedCursor>(r.columns, r.rows, r.fetchError);
         return out;
     }
     void commit() override { execute(QStringLiteral("commit"), {}, 0); }
@@ -167,6 +170,18 @@ void ScriptedDatabase::addQuery(const QString &sql, const QStringList &columns,
     for (const QString &n : columns)
         cols.append(DbColumn{n, TFieldType::Text});
     addQuery(sql, cols, rows);
+}
+
+void ScriptedDatabase::addBrokenQuery(const QString &sql, const QList<DbColumn> &columns,
+                                      const QList<QVariantList> &rows, const QString &fetchError)
+{
+    QMutexLocker lock(&m_mutex);
+    Response r;
+    r.isQuery = true;
+    r.columns = columns;
+    r.rows = rows;
+    r.fetchError = fetchError;
+    m_responses[sql].append(r);
 }
 
 void ScriptedDatabase::addCommand(const QString &sql, qint64 rowsProcessed, int warningFlags)

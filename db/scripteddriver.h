@@ -24,6 +24,10 @@ public:
                   const QList<QVariantList> &rows);
     // Columns by name, all of text type.
     void addQuery(const QString &sql, const QStringList &columns, const QList<QVariantList> &rows);
+    // A query whose rows stop coming: after the rows, the next fetch raises fetchError, as when
+    // the connection is lost half-way through a result.
+    void addBrokenQuery(const QString &sql, const QList<DbColumn> &columns,
+                        const QList<QVariantList> &rows, const QString &fetchError);
     void addCommand(const QString &sql, qint64 rowsProcessed, int warningFlags = 0);
     void addError(const QString &sql, const QString &message);
     // The next logon fails with this text; calls queue up, one failure per logon.
@@ -53,6 +57,7 @@ private:
         qint64 rowsProcessed = 0;
         int warningFlags = 0;
         QString error;
+        QString fetchError;
     };
     Response respond(const QString &sql, const QList<DbBind> &binds);
 

@@ -1,12 +1,13 @@
 #include "resulttransfer.h"
 
 #include "customxlswrite.h"
+#include "eoracleerror.h"
 #include "fieldvalue.h"
+#include "safefile.h"
 #include "toracledataset.h"
 #include "tregistry.h"
 #include "xlserror.h"
 
-#include <QFile>
 #include <cstring>
 #include <stdexcept>
 
@@ -52,17 +53,15 @@ template <typename F> void walkFromFirstRow(TOracleDataSet *dataSet, F &&body)
     dataSet->enableControls();
 }
 
-// Collects the file's text and writes it a piece at a time. Values are copied straight into
-// the buffer: a transfer writes millions of them.
+// Collects the file's text and writes it a piece at a time to a temporary file that takes the
+// target's place only when every row is in it. Values are copied straight into the buffer: a
+// transfer writes millions of them.
 class TextFileWriter
 {
 public:
     explicit TextFileWriter(const QString &fileName) : m_file(fileName)
     {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2")
-                                         .arg(fileName, m_file.errorString())
-                                         .toStdString());
+        m_file.open();
         m_text.resize(textChunk + 4096);
     }
     // Room for n more bytes; advance() takes the end of what was written there.
@@ -79,39 +78,51 @@ public:
         std::memcpy(out, bytes.data(), bytes.size());
         advance(out + bytes.size());
     }
-    // The text from here on is dropped when the row fails.
-    void rowStart() { m_rowStart = m_used; }
     void rowEnd()
     {
         append("\r\n");
         if (m_used >= textChunk)
             flush();
     }
-    void dropRow() { m_used = m_rowStart; }
     void flush()
     {
-        if (m_file.write(m_text.constData(), m_used) != m_used)
-            throw std::runtime_error(QStringLiteral("Cannot write \"%1\": %2")
-                                         .arg(m_file.fileName(), m_file.errorString())
-                                         .toStdString());
+        m_file.write(QByteArrayView(m_text.constData(), m_used));
         m_used = 0;
     }
-    void close()
+    void commit()
     {
         flush();
-        m_file.close();
-        if (m_file.error() != QFileDevice::NoError)
-            throw std::runtime_error(QStringLiteral("Cannot write \"%1\": %2")
-                                         .arg(m_file.fileName(), m_file.errorString())
-                                         .toStdString());
+        m_file.commit();
     }
+    QString path() const { return m_file.path(); }
 
 private:
-    QFile m_file;
+    SafeFile m_file;
     QByteArray m_text; // its size is the room; the first m_used bytes are text
     qsizetype m_used = 0;
-    qsizetype m_rowStart = 0;
 };
+
+// The error of a result that stopped coming half-way (a lost connection, a killed session): the
+// server's reason, the rows that were read, and the file that was therefore not written.
+[[noreturn]] void raiseReadFailure(const EOracleError &e, qint64 rows, const QString &fileName)
+{
+    throw EOracleError(QStringLiteral("%1\nThe transfer stopped after %2 rows, and %3 was not "
+                                      "written: the result could not be read to its end.")
+                           .arg(e.message())
+                           .arg(rows)
+                           .arg(fileName),
+                       e.sqlState());
+}
+
+// Moves to the next row; a failure to read it raises the error above.
+void nextRow(TOracleDataSet *dataSet, qint64 rowsDone, const QString &fileName)
+{
+    try {
+        dataSet->next();
+    } catch (const EOracleError &e) {
+        raiseReadFailure(e, rowsDone, fileName);
+    }
+}
 
 // A value in quotes, a quote in it doubled, after a comma unless it is the first of its line; its
 // text as the database holds it (see fileText). UTF-8 as the data set holds it: neither a quote
@@ -162,24 +173,12 @@ void TransferToTextFile(TOracleDataSet *dataSet, const QString &fileName)
         }
         file.append(header);
         file.rowEnd();
-        try {
-            while (!dataSet->eof()) {
-                file.rowStart();
-                for (int i = 0; i < fields; ++i)
-                    appendQuoted(file, dataSet->fieldAsUtf8(i), i == 0);
-                file.rowEnd();
-                dataSet->next();
-            }
-        } catch (...) {
-            // The lines written so far stay in the file; a half row does not.
-            file.dropRow();
-            try {
-                file.flush();
-            } catch (...) {
-            }
-            throw;
+        for (qint64 rows = 1; !dataSet->eof(); nextRow(dataSet, rows++, fileName)) {
+            for (int i = 0; i < fields; ++i)
+                appendQuoted(file, dataSet->fieldAsUtf8(i), i == 0);
+            file.rowEnd();
         }
-        file.close();
+        file.commit();
     });
 }
 
@@ -199,7 +198,11 @@ void TransferToWorkbook(TOracleDataSet *dataSet, TCustomXLSWrite &writer, const 
                                 .arg(lastSheetColumn));
         // The number of sheets is in the workbook's globals, written before the first cell: the
         // rows are counted first. The data set keeps the rows it walks in any case.
-        dataSet->fetchAll();
+        try {
+            dataSet->fetchAll();
+        } catch (const EOracleError &e) {
+            raiseReadFailure(e, dataSet->recordCount(), fileName);
+        }
         const int perSheet = transferRowsPerSheet(writer.XLSVersion());
         const int rows = dataSet->recordCount();
         const int sheets = rows == 0 ? 1 : (rows + perSheet - 1) / perSheet;
@@ -239,7 +242,7 @@ void TransferToWorkbook(TOracleDataSet *dataSet, TCustomXLSWrite &writer, const 
             writer.CloseFile();
         } catch (...) {
             // A failure of the data set leaves the writer's file open; the writer's own
-            // failures have removed it already.
+            // failures have dropped it already. Either way the path keeps what it held.
             writer.AbandonFile();
             writer.setSheets(callersSheets);
             throw;

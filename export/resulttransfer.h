@@ -14,10 +14,15 @@ class TOracleDataSet;
 // leave it on its first row, also when they fail; failures raise an error whose text is the
 // message for the user.
 
+// Both write to a temporary file that takes the target's place only when every row is in it: a
+// failure (a value that cannot be written, a full disk, a result that stops coming half-way)
+// leaves whatever the path held as it was. A result that could not be read to its end raises
+// EOracleError with the server's reason and the number of rows read.
+
 // A delimited text file in UTF-8, replacing one that exists: the field names joined by commas,
 // then one line per row with every value in single quotes (quotes inside doubled), joined by
 // commas; lines end in CR LF, and a value is written as the database holds it, its own line
-// breaks included. A failure while rows are written keeps the lines written so far.
+// breaks included.
 void TransferToTextFile(TOracleDataSet *dataSet, const QString &fileName);
 
 // A workbook through writer, in the writer's version, every value a text cell as the database
@@ -25,8 +30,8 @@ void TransferToTextFile(TOracleDataSet *dataSet, const QString &fileName);
 // value writes no cell. Rows past a sheet's last row continue on further sheets ("Sheet1",
 // "Sheet2", ...), each starting with the field names again; a BIFF4 worksheet, which is one
 // sheet, refuses such a result before a file is made. A failure abandons the half-written
-// workbook (its file is removed), so the writer is ready for the next transfer. Cells that lost
-// characters the workbook cannot hold: writer.LostCharCells().
+// workbook, so the writer is ready for the next transfer. Cells that lost characters the
+// workbook cannot hold: writer.LostCharCells().
 void TransferToWorkbook(TOracleDataSet *dataSet, TCustomXLSWrite &writer, const QString &fileName);
 // The data rows one sheet of the version takes below its empty first row and its header.
 int transferRowsPerSheet(TXLSVersion version);

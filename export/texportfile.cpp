@@ -1,32 +1,13 @@
 #include "texportfile.h"
 
-#include <stdexcept>
-
 namespace {
 constexpr qsizetype kFlushSize = 1 << 18;
-
-[[noreturn]] void raise(const QString &what, const QFile &file)
-{
-    throw std::runtime_error(
-        QStringLiteral("%1 %2: %3").arg(what, file.fileName(), file.errorString()).toStdString());
-}
 } // namespace
 
 TExportFile::TExportFile(const QString &path) : m_file(path)
 {
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        raise(QStringLiteral("Cannot create the file"), m_file);
+    m_file.open();
     m_buffer.reserve(kFlushSize + 4096);
-}
-
-TExportFile::~TExportFile()
-{
-    if (!m_file.isOpen())
-        return;
-    // The lines written before a failure stay in the file; a second failure here has nobody
-    // left to report to.
-    m_file.write(m_buffer);
-    m_file.close();
 }
 
 void TExportFile::writeLine(const QString &line)
@@ -46,8 +27,7 @@ void TExportFile::flush()
 {
     if (m_buffer.isEmpty())
         return;
-    if (m_file.write(m_buffer) != m_buffer.size())
-        raise(QStringLiteral("Cannot write the file"), m_file);
+    m_file.write(m_buffer);
     m_buffer.clear();
 }
 
@@ -56,7 +36,5 @@ void TExportFile::close()
     if (!m_file.isOpen())
         return;
     flush();
-    if (!m_file.flush())
-        raise(QStringLiteral("Cannot write the file"), m_file);
-    m_file.close();
+    m_file.commit();
 }

@@ -74,6 +74,16 @@ QString TSchemaExport::filePath(const QString &fileName) const
     return Directory + u'/' + fileName;
 }
 
+void TSchemaExport::requireConnection(const QString &fileName) const
+{
+    // A view or a stored object whose lookup fails is passed over, but with the connection gone
+    // every lookup fails, and the file would look whole with nothing in it.
+    if (!m_context->OracleSession1()->connected())
+        throw EOracleError(QStringLiteral("The connection to the database was lost during the "
+                                          "export; %1 was not written.")
+                               .arg(filePath(fileName)));
+}
+
 void TSchemaExport::ExportTableData(const QStringList &tables)
 {
     for (const QString &table : tables)
@@ -101,6 +111,21 @@ void TSchemaExport::exportTable(const QString &table)
     TOracleQuery *q = m_expQuery;
     runLines(q, {QStringLiteral("SELECT * FROM ") + name});
     TExportFile file(TableFileName(Directory, table));
+    // Rows that stop coming (a lost connection, a killed session) end the table's export: its
+    // script would look whole with part of the rows in it.
+    auto nextRow = [&](qint64 written) {
+        try {
+            q->next();
+        } catch (const EOracleError &e) {
+            throw EOracleError(QStringLiteral("The export of %1 stopped after %2 of its %3 rows, "
+                                              "and %4 was not written: %5")
+                                   .arg(table)
+                                   .arg(written)
+                                   .arg(rows)
+                                   .arg(file.path(), e.message()),
+                               e.sqlState());
+        }
+    };
 
     QList<int> columns;
     QStringList names;
@@ -117,7 +142,7 @@ void TSchemaExport::exportTable(const QString &table)
     if (Progress)
         Progress(table, 1, rows, position);
     QString line;
-    for (; !q->eof(); q->next()) {
+    for (; !q->eof(); nextRow(position - 1)) {
         line.resize(0);
         line += head;
         for (qsizetype c = 0; c < columns.size(); ++c) {
@@ -200,8 +225,10 @@ void TSchemaExport::ExportViews(const QStringList &views)
 {
     QStringList lines;
     TObjectDdl ddl(m_context);
-    for (const QString &view : views)
+    for (const QString &view : views) {
         ddl.GetViewDDL(Owner, view, lines);
+        requireConnection(QStringLiteral("views.txt"));
+    }
     TExportFile file(filePath(QStringLiteral("views.txt")));
     for (const QString &line : lines)
         file.writeLine(line);
@@ -236,9 +263,11 @@ void TSchemaExport::ExportStoredCode(bool functions, bool procedures, bool packa
                              QStringLiteral("select object_name from all_objects where owner = "
                                             "'%1' and object_type = '%2'")
                                  .arg(sqlText(Owner), type));
-        for (const QString &name : names)
+        for (const QString &name : names) {
             for (const QString &kind : kinds)
                 CollectStoredSource(kind, Owner, name, lines);
+            requireConnection(QStringLiteral("funcs.txt"));
+        }
     };
     if (functions)
         collect(QStringLiteral("FUNCTION"), {QStringLiteral("FUNCTION")});

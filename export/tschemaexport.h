@@ -12,7 +12,8 @@ class TOracleQuery;
 // and its grants, views and stored code as script files in one folder. Statements run on the
 // context's session; table data and grants on the caller's own statement, so that a million
 // rows stream through it block by block and never sit in memory. Errors are raised (the
-// server's or the file system's message); lines written before a failure stay in the file.
+// server's or the file system's message); a file is put in place only when it is whole, so a
+// failure leaves the file it was writing as it was before.
 class TSchemaExport
 {
 public:
@@ -54,6 +55,8 @@ public:
 private:
     void exportTable(const QString &table);
     QString filePath(const QString &fileName) const;
+    // Raises when the session has lost its connection, naming the file that is not written.
+    void requireConnection(const QString &fileName) const;
 
     TAppContext *m_context;
     TOracleQuery *m_expQuery;

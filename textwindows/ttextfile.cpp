@@ -1,7 +1,8 @@
 #include "ttextfile.h"
 
+#include "safefile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <stdexcept>
@@ -139,12 +140,6 @@ TTextFile::Encoding TTextFile::write(const QString &path, QStringView text, Enco
                                                      : QStringConverter::Flag::WriteBom);
     const QByteArray bytes = encode(out);
 
-    QSaveFile file(path);
-    // Where a folder may not take the temporary copy, the file is written in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        fail("Cannot create file", path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        fail("Cannot write file", path, file.errorString());
+    writeFileSafely(path, bytes);
     return encoding;
 }

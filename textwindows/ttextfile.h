@@ -23,8 +23,8 @@ public:
 
     // Writes the lines of text (separated by "\n" or by paragraph separators), each ended by
     // CR LF. A text that the encoding cannot hold is written in UTF-8; the encoding written is
-    // returned. The file is replaced only when everything was written; throws
-    // std::runtime_error with the system's message otherwise.
+    // returned. The file is replaced only when everything was written; throws EFileError
+    // ("path: reason") otherwise, and the file stays as it was.
     static Encoding write(const QString &path, QStringView text, Encoding encoding);
 
     QString text;

@@ -3,6 +3,7 @@
 #include "editoractions.h"
 #include "editorsettings.h"
 #include "eoracleerror.h"
+#include "safefile.h"
 #include "sqlfolder.h"
 #include "tappcontext.h"
 #include "tformstorage.h"
@@ -24,7 +25,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -56,15 +56,10 @@ QStringList readLines(const QString &path)
 
 void writeLines(const QString &path, const QStringList &lines)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw std::runtime_error(
-            QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString()).toStdString());
+    QByteArray text;
     for (const QString &l : lines)
-        f.write((l + QStringLiteral("\r\n")).toUtf8());
-    if (!f.commit())
-        throw std::runtime_error(
-            QStringLiteral("Cannot write \"%1\": %2").arg(path, f.errorString()).toStdString());
+        text += (l + QStringLiteral("\r\n")).toUtf8();
+    writeFileSafely(path, text);
 }
 } // namespace
 

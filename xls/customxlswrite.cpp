@@ -5,10 +5,9 @@
 #include "compoundfile.h"
 #include "fixedtables.h"
 #include "regionalformats.h"
+#include "safefile.h"
 #include "xfrecord.h"
 #include "xlserror.h"
-
-#include <QFile>
 
 namespace {
 enum RecordType : quint16 {
@@ -407,9 +406,13 @@ void TCustomXLSWrite::OpenFile()
         throw EXLSError(QStringLiteral("Filename is missing"));
     if (m_version != xls40 && m_sheets.isEmpty())
         throw EXLSError(QStringLiteral("Sheet index out of range"));
-    auto file = std::make_unique<QFile>(m_fileName);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw EXLSError(file->errorString());
+    // The file is made now, so that a folder that cannot take it fails here, before any cell.
+    auto file = std::make_unique<SafeFile>(m_fileName);
+    try {
+        file->open();
+    } catch (const EFileError &e) {
+        throw EXLSError(e.message());
+    }
     m_file = std::move(file);
     m_buffer = std::make_unique<quint8[]>(static_cast<std::size_t>(m_maxBuffsize));
     m_stream.clear();
@@ -634,31 +637,30 @@ void TCustomXLSWrite::CloseFile()
 
 void TCustomXLSWrite::writeContainer()
 {
-    bool ok;
-    if (m_version == xls40) {
-        ok = m_file->write(m_stream.constData(), m_stream.size()) == m_stream.size();
-    } else {
-        const QByteArrayView all = m_stream.view();
-        const qsizetype split = m_version == xls97 ? m_sstInsertPosition : all.size();
-        ok = CompoundFileWriter::write(
-            *m_file, m_version == xls50 ? QStringLiteral("Book") : QStringLiteral("Workbook"),
-            {all.first(split), m_sstRecords, all.sliced(split)});
+    try {
+        if (m_version == xls40) {
+            m_file->write(m_stream.view());
+        } else {
+            const QByteArrayView all = m_stream.view();
+            const qsizetype split = m_version == xls97 ? m_sstInsertPosition : all.size();
+            if (!CompoundFileWriter::write(m_file->device(),
+                                           m_version == xls50 ? QStringLiteral("Book")
+                                                              : QStringLiteral("Workbook"),
+                                           {all.first(split), m_sstRecords, all.sliced(split)}))
+                throw EXLSError(m_file->errorString());
+        }
+        m_file->commit();
+    } catch (const EFileError &e) {
+        throw EXLSError(e.message());
     }
-    if (!ok || !m_file->flush())
-        throw EXLSError(m_file->errorString());
-    m_file->close();
-    if (m_file->error() != QFileDevice::NoError)
-        throw EXLSError(m_file->errorString());
 }
 
 void TCustomXLSWrite::AbandonFile()
 {
     if (!FileIsOpen())
         return;
-    if (m_file) {
-        m_file->close();
-        m_file->remove();
-    }
+    if (m_file)
+        m_file->cancel();
     releaseFile();
 }
 

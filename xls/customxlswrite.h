@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-class QFile;
+class SafeFile;
 
 enum TSheetOption { soGridlines = 0x1, soRowColHeadings = 0x2, soProtected = 0x4 };
 Q_DECLARE_FLAGS(TSheetOptions, TSheetOption)
@@ -33,8 +33,10 @@ using TRecordEvent =
 
 // Writes a workbook of text cells in BIFF4, BIFF5 or BIFF8: OpenFile, WriteTextCell row by row
 // (NextSheet between sheets), CloseFile. Failures raise EXLSError. The record stream is built in
-// memory and written out by CloseFile; a failure while a file is open abandons it: the file is
-// removed and the writer is ready for the next OpenFile.
+// memory and written out by CloseFile, under a temporary name that takes the file's place only
+// when the workbook is whole. A failure while a file is open abandons it: the temporary file is
+// dropped, whatever the path named before stays as it was, and the writer is ready for the next
+// OpenFile.
 class TCustomXLSWrite
 {
 public:
@@ -81,7 +83,7 @@ public:
     void WriteTextCell(int column, int row, const QString &text, int formatIndex);
     void NextSheet();
     void CloseFile();
-    // Drops the open workbook without writing it and removes its file.
+    // Drops the open workbook without writing it; the path keeps what it held before.
     void AbandonFile();
 
 protected:
@@ -129,7 +131,7 @@ private:
     // State of the open file.
     TBIFFHeader m_header;
     std::unique_ptr<quint8[]> m_buffer;
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<SafeFile> m_file;
     TByteStream m_stream;
     QStringList m_fileSheets;
     std::vector<qint64> m_sheetPositions; // offsets of the BOUNDSHEET position fields

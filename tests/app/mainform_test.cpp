@@ -199,6 +199,33 @@ TEST_F(MainForm, ExportCommentsWritesRunnableStatements)
     EXPECT_TRUE(db.sqlTexts().isEmpty());
 }
 
+TEST_F(MainForm, ExportCommentsThatStopHalfWayLeaveTheFileAsItWas)
+{
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    db.addBrokenQuery(QStringLiteral("SELECT TABLE_NAME, COMMENTS FROM ALL_TAB_COMMENTS\nWHERE "
+                                     "OWNER = USER AND COMMENTS IS NOT NULL"),
+                      {{"TABLE_NAME", TFieldType::Text}, {"COMMENTS", TFieldType::Text}},
+                      {{QStringLiteral("DEPT"), QStringLiteral("Departments")}},
+                      QStringLiteral("terminating connection due to administrator command"));
+    const QString file = dir.filePath(QStringLiteral("comments.sql"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("COMMENT ON TABLE EMP IS 'Employees';\r\n");
+    }
+    ui.fileAnswers = {file};
+    form->action(QStringLiteral("ExportComments"))->trigger();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text,
+              QStringLiteral("terminating connection due to administrator command\nExport "
+                             "Comments stopped after 1 tables, and %1 was not written: the "
+                             "comments could not be read to their end.")
+                  .arg(file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("COMMENT ON TABLE EMP IS 'Employees';\r\n"));
+}
+
 TEST_F(MainForm, TransferButtonsFollowTheExportDataSet)
 {
     QAction *excel = form->action(QStringLiteral("ExcelButton"));

@@ -134,7 +134,7 @@ TEST_F(PgSchemaExport, TheSampleSchemasGrantsViewsAndCodeFromTheCommandLine)
     EXPECT_TRUE(missing.err.contains(dir.filePath("missing/EMP.txt"))) << missing.err.toStdString();
 }
 
-TEST_F(PgSchemaExport, TheServerGoingAwayEndsTheExportWithItsMessageAndKeepsTheRowsWritten)
+TEST_F(PgSchemaExport, TheServerGoingAwayEndsTheExportWithItsMessageAndWritesNoHalfScript)
 {
     psqlAdmin(QStringLiteral("insert into scott.export_probe select g, 'row ' || g from "
                              "generate_series(10, 200000) g"));
@@ -156,18 +156,22 @@ TEST_F(PgSchemaExport, TheServerGoingAwayEndsTheExportWithItsMessageAndKeepsTheR
         if (position == 5000)
             psqlAdmin(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
     };
+    const QString file = dir.filePath("EXPORT_PROBE.txt");
+    const QString total = psqlAdmin(QStringLiteral("select count(*) from scott.export_probe"));
     try {
         exporter.ExportTableData({QStringLiteral("EXPORT_PROBE")});
         FAIL() << "the export went on";
     } catch (const EOracleError &e) {
-        EXPECT_FALSE(e.message().isEmpty());
+        const QString expected = QStringLiteral("The export of EXPORT_PROBE stopped after %1 of "
+                                                "its %2 rows, and %3 was not written: ")
+                                     .arg(reached - 1)
+                                     .arg(total.trimmed(), file);
+        EXPECT_TRUE(e.message().startsWith(expected)) << e.message().toStdString();
+        EXPECT_GT(e.message().size(), expected.size()) << "the server's reason follows";
     }
-    const QByteArray written = contents(dir.filePath("EXPORT_PROBE.txt"));
-    const qsizetype lines = written.count("');\r\n");
-    EXPECT_GE(lines, 5000);
-    EXPECT_LT(lines, 200000);
-    EXPECT_EQ(lines, reached - 1);
-    EXPECT_TRUE(written.endsWith("');\r\n")) << "the last line is whole";
+    EXPECT_GE(reached, 5000);
+    EXPECT_LT(reached, 200000);
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 } // namespace

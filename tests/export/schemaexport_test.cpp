@@ -168,7 +168,7 @@ TEST_F(SchemaExport, ATableNameThatIsAPathWritesInsideTheFolder)
               QByteArray("INSERT INTO \"../escape\"(ID) VALUES ('1');\r\n"));
 }
 
-TEST_F(SchemaExport, BinaryDataStopsTheExportNamingTableAndColumnAndKeepsTheRowsWritten)
+TEST_F(SchemaExport, BinaryDataStopsTheExportNamingTableAndColumnAndWritesNoHalfScript)
 {
     addTable(QStringLiteral("DEPT"), {{"ID", TFieldType::Integer}}, {"NUMBER"}, {{"1"}});
     addTable(QStringLiteral("DOCS"), {{"ID", TFieldType::Integer}, {"BODY", TFieldType::Binary}},
@@ -182,8 +182,9 @@ TEST_F(SchemaExport, BinaryDataStopsTheExportNamingTableAndColumnAndKeepsTheRows
         EXPECT_TRUE(e.message().contains(QLatin1String("BODY"))) << e.message().toStdString();
     }
     EXPECT_EQ(contents("DEPT.txt"), QByteArray("INSERT INTO DEPT(ID) VALUES ('1');\r\n"));
-    EXPECT_EQ(contents("DOCS.txt"), QByteArray("INSERT INTO DOCS(ID,BODY) VALUES ('1','');\r\n"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("DOCS.txt")));
     EXPECT_FALSE(QFile::exists(dir.filePath("LATER.txt")));
+    EXPECT_EQ(files(), QStringList{"DEPT.txt"}) << "no temporary file is left behind";
 }
 
 TEST_F(SchemaExport, AMissingFolderEndsTheExportWithThePathAndTheSystemsMessage)
@@ -231,7 +232,7 @@ TEST_F(SchemaExport, GrantsAreGroupedByTableAndGranteeOrByGranteeForOneObject)
     EXPECT_TRUE(db.sqlTexts().last().contains(QLatin1String("AND TABLE_NAME = 'NOGRANTS'")));
 }
 
-TEST_F(SchemaExport, GrantsStopAtAFailingQueryKeepingWhatWasWritten)
+TEST_F(SchemaExport, GrantsStopAtAFailingQueryLeavingTheFileAsItWas)
 {
     const QStringList columns{"TABLE_NAME", "PRIVILEGE", "GRANTEE"};
     const QString head = lines(
@@ -240,8 +241,13 @@ TEST_F(SchemaExport, GrantsStopAtAFailingQueryKeepingWhatWasWritten)
                 {{"A", "SELECT", "HR"}});
     db.addError(head + "\nAND TABLE_NAME = 'B'\nORDER BY TABLE_NAME, GRANTEE",
                 QStringLiteral("permission denied"));
+    {
+        QFile old(dir.filePath("grants.txt"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("GRANT SELECT ON OLD TO HR;\r\n");
+    }
     EXPECT_THROW(exporter->ExportGrants(false, {"A-TABLE", "B-TABLE", "C-TABLE"}), EOracleError);
-    EXPECT_EQ(contents("grants.txt"), QByteArray("GRANT SELECT ON A TO HR;\r\n"));
+    EXPECT_EQ(contents("grants.txt"), QByteArray("GRANT SELECT ON OLD TO HR;\r\n"));
 }
 
 TEST_F(SchemaExport, ViewsFollowOneAnotherAndNoViewsWriteAnEmptyFile)

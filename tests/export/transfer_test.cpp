@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
@@ -84,11 +85,16 @@ protected:
         QLocale::setDefault(QLocale::c());
     }
 
-    // Opens a new export data set that reads two rows at a time, as a grid's does.
-    TOracleDataSet *open(const QList<QVariantList> &rows, const QStringList &names = kFields)
+    // Opens a new export data set that reads two rows at a time, as a grid's does. With a
+    // fetchError the rows stop coming after the last one given, with that error.
+    TOracleDataSet *open(const QList<QVariantList> &rows, const QStringList &names = kFields,
+                         const QString &fetchError = QString())
     {
         const QString sql = kSql + QStringLiteral(" -- %1").arg(++queries);
-        db.addQuery(sql, columns(names), rows);
+        if (fetchError.isEmpty())
+            db.addQuery(sql, columns(names), rows);
+        else
+            db.addBrokenQuery(sql, columns(names), rows, fetchError);
         ctx->SetExportDataSet(nullptr);
         ds = std::make_unique<TOracleDataSet>(ctx->OracleSession1());
         ds->setReadBuffer(2);
@@ -218,7 +224,7 @@ TEST_F(Transfer, CancellingWritesAndAsksNothing)
     }
 }
 
-TEST_F(Transfer, AFailedWorkbookIsRemovedAndTheNextTransferWorks)
+TEST_F(Transfer, AFailedWorkbookLeavesTheFileAsItWasAndTheNextTransferWorks)
 {
     // The writer's own failure (a value of 256 characters; 255 still fit) and one of the data
     // set while the writer is open (a binary value cannot be read as text).
@@ -239,6 +245,11 @@ TEST_F(Transfer, AFailedWorkbookIsRemovedAndTheNextTransferWorks)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         ui.messages.clear();
+        {
+            QFile old(path("broken.xls"));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("last week's workbook");
+        }
         const QString sql = QStringLiteral("select broken -- ") + c.message;
         db.addQuery(sql, c.fields[1] == QLatin1String("DATA") ? binary : columns(c.fields), c.rows);
         ds = std::make_unique<TOracleDataSet>(ctx->OracleSession1());
@@ -250,7 +261,7 @@ TEST_F(Transfer, AFailedWorkbookIsRemovedAndTheNextTransferWorks)
         ASSERT_EQ(ui.messages.size(), 1) << "the error only, no question";
         EXPECT_EQ(ui.messages[0].text, c.message);
         EXPECT_EQ(ui.messages[0].icon, QMessageBox::Critical);
-        EXPECT_FALSE(QFile::exists(path("broken.xls")));
+        EXPECT_EQ(contents(path("broken.xls")), "last week's workbook");
         expectPutBack();
 
         open(kRows);
@@ -262,7 +273,7 @@ TEST_F(Transfer, AFailedWorkbookIsRemovedAndTheNextTransferWorks)
     }
 }
 
-TEST_F(Transfer, AFailedTextFileKeepsTheLinesWrittenSoFar)
+TEST_F(Transfer, AFailedTextFileLeavesTheFileAsItWas)
 {
     db.addQuery(kSql, columns({"ID"}) << DbColumn{"DATA", TFieldType::Binary},
                 {{"1", QVariant()}, {"2", QByteArray("\x01")}, {"3", QVariant()}});
@@ -271,7 +282,8 @@ TEST_F(Transfer, AFailedTextFileKeepsTheLinesWrittenSoFar)
     ds->open();
     ctx->SetExportDataSet(ds.get());
     click("ASCIIButton", path("part.txt"));
-    EXPECT_EQ(contents(path("part.txt")), QByteArray("ID,DATA\r\n'1',''\r\n"));
+    EXPECT_EQ(contents(path("part.txt")), QByteArray("(missing)"));
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.txt"}, QDir::Files | QDir::Hidden).isEmpty());
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].text,
               QStringLiteral("Field DATA: binary data (BLOB) cannot be read as text"));
@@ -283,6 +295,35 @@ TEST_F(Transfer, AFailedTextFileKeepsTheLinesWrittenSoFar)
     ASSERT_EQ(ui.messages.size(), 2);
     EXPECT_TRUE(ui.messages[1].text.contains(QStringLiteral("No such file or directory")))
         << ui.messages[1].text.toStdString();
+}
+
+TEST_F(Transfer, AResultThatStopsHalfWayIsNotWrittenAsWhole)
+{
+    const QString lost = QStringLiteral("server closed the connection unexpectedly");
+    for (const char *button : {"ASCIIButton", "ExcelButton"}) {
+        SCOPED_TRACE(button);
+        ui.messages.clear();
+        const QString file = path(button[0] == 'A' ? "rows.txt" : "rows.xls");
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("yesterday's rows");
+        }
+        open(kRows, kFields, lost);
+        click(button, file);
+        ASSERT_EQ(ui.messages.size(), 1) << "the error only, no question";
+        EXPECT_EQ(
+            ui.messages[0].text,
+            lost + QStringLiteral("\nThe transfer stopped after %1 rows, and ").arg(kRows.size()) +
+                file +
+                QStringLiteral(" was not written: the result could not be read to its end."));
+        EXPECT_EQ(contents(file), "yesterday's rows");
+        const QString name = QFileInfo(file).fileName();
+        EXPECT_EQ(QDir(dir.path()).entryList({name + u'*'}, QDir::Files | QDir::Hidden),
+                  QStringList{name})
+            << "no temporary file is left behind";
+        EXPECT_FALSE(form->XLSWrite1().FileIsOpen());
+    }
 }
 
 TEST_F(Transfer, CellsThatLostCharactersAreCountedInsteadOfPlainSuccess)

@@ -108,12 +108,22 @@ TEST_F(WriterTest, TextLengthLimitsCountWrittenBytes)
 
 TEST_F(WriterTest, FailureAbandonsTheWorkbookAndTheNextOneWorks)
 {
+    // A workbook already at the path stays as it was until a whole new one takes its place.
+    const auto oldWorkbook = [&] {
+        QFile f(m_writer.FileName());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    };
+    {
+        QFile f(m_writer.FileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the old workbook");
+    }
     m_writer.OpenFile();
     m_writer.WriteTextCell(1, 1, "fine", 2);
-    EXPECT_TRUE(QFile::exists(m_writer.FileName()));
+    EXPECT_EQ(oldWorkbook(), "the old workbook");
     EXPECT_THROW(m_writer.WriteTextCell(1, 2, QString(300, 'x'), 2), EXLSError);
     EXPECT_FALSE(m_writer.FileIsOpen());
-    EXPECT_FALSE(QFile::exists(m_writer.FileName()));
+    EXPECT_EQ(oldWorkbook(), "the old workbook");
 
     m_writer.OpenFile();
     m_writer.WriteTextCell(1, 1, "again", 2);
@@ -126,7 +136,8 @@ TEST_F(WriterTest, FailureAbandonsTheWorkbookAndTheNextOneWorks)
     m_writer.OpenFile();
     EXPECT_EQ(errorOf([&] { m_writer.NextSheet(); }), "Sheet index out of range");
     EXPECT_FALSE(m_writer.FileIsOpen());
-    EXPECT_FALSE(QFile::exists(m_writer.FileName()));
+    EXPECT_FALSE(readStream(m_writer.FileName(), "Book").isEmpty())
+        << "the workbook of the last good run is still there";
 
     m_writer.setXLSVersion(xls40);
     m_writer.OpenFile();
@@ -137,9 +148,8 @@ TEST_F(WriterTest, FailureAbandonsTheWorkbookAndTheNextOneWorks)
 TEST_F(WriterTest, FileThatCannotBeCreated)
 {
     m_writer.setFileName(m_dir.filePath("missing/folder/book.xls"));
-    const QString error = errorOf([&] { m_writer.OpenFile(); });
-    EXPECT_NE(error, "(no error)");
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(errorOf([&] { m_writer.OpenFile(); }),
+              m_writer.FileName() + QStringLiteral(": No such file or directory"));
     EXPECT_FALSE(m_writer.FileIsOpen());
     m_writer.setFileName(m_dir.filePath("book.xls"));
     m_writer.OpenFile();
@@ -196,7 +206,7 @@ TEST_F(WriterTest, OversizeRecordFromOnWriteDataAbandons)
     EXPECT_EQ(errorOf([&] { m_writer.WriteTextCell(0, 0, "x", -1); }),
               "Data size to large, max 2080 bytes");
     EXPECT_FALSE(m_writer.FileIsOpen());
-    EXPECT_FALSE(QFile::exists(m_writer.FileName()));
+    EXPECT_FALSE(QFile::exists(m_writer.FileName())) << "nothing was there, nothing is made";
 }
 
 TEST_F(WriterTest, CellsThatLoseCharactersAreCounted)
