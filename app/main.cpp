@@ -15,11 +15,14 @@ int usage(const TCommandLine &cl)
 {
     for (const QString &e : cl.errors)
         std::fprintf(stderr, "%s\n", qPrintable(e));
-    std::fprintf(stderr, "usage: torvane [USER [PASSWORD [DATABASE]]]\n"
-                         "       torvane --batch FILE [--text OUT] [--xls OUT [--xls-version 97|50|40]] USER PASSWORD DATABASE\n"
-                         "       torvane --ddl OWNER.NAME [--type KIND] USER PASSWORD DATABASE\n"
-                         "       torvane --export DIR [--tables T1,T2] [--grants] [--views] [--code] USER PASSWORD DATABASE\n"
-                         "       torvane --install-dictionary[=DATABASE] SUPERUSER PASSWORD [DATABASE]\n");
+    std::fprintf(stderr,
+                 "usage: torvane [USER [PASSWORD [DATABASE]]]\n"
+                 "       torvane --batch FILE|- [--encoding NAME] [--text OUT] [--xls OUT "
+                 "[--xls-version 97|50|40]] USER PASSWORD DATABASE\n"
+                 "       torvane --ddl OWNER.NAME [--type KIND] USER PASSWORD DATABASE\n"
+                 "       torvane --export DIR [--tables T1,T2] [--grants] [--views] [--code] USER "
+                 "PASSWORD DATABASE\n"
+                 "       torvane --install-dictionary[=DATABASE] SUPERUSER PASSWORD [DATABASE]\n");
     return 2;
 }
 } // namespace

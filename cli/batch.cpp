@@ -3,14 +3,12 @@
 #include "eoracleerror.h"
 #include "fieldvalue.h"
 #include "resulttransfer.h"
+#include "scriptfile.h"
 #include "startup.h"
 #include "tappcontext.h"
 #include "toracledataset.h"
 #include "tscriptrunner.h"
 #include "xlswrite.h"
-
-#include <QFile>
-#include <QTextStream>
 
 namespace {
 
@@ -34,7 +32,20 @@ QString quoted(const QString &value)
 class BatchOutput : public TScriptOutput
 {
 public:
-    BatchOutput(std::FILE *out) : m_out(out) {}
+    BatchOutput(std::FILE *out, std::FILE *err) : m_out(out), m_err(err) {}
+    void unrunText(int firstLine, int lastLine) override
+    {
+        print(m_err, firstLine == lastLine
+                         ? QStringLiteral("Line %1 comes after the last \"/\" line and was not "
+                                          "run: a statement runs when a line starting with \"/\" "
+                                          "ends it.")
+                               .arg(firstLine)
+                         : QStringLiteral("Lines %1 to %2 come after the last \"/\" line and were "
+                                          "not run: a statement runs when a line starting with "
+                                          "\"/\" ends it.")
+                               .arg(firstLine)
+                               .arg(lastLine));
+    }
     void clearMessages() override {}
     void addMessage(const QString &line) override { print(m_out, line); }
     void setElapsed(const QString &text) override
@@ -66,6 +77,7 @@ public:
 
 private:
     std::FILE *m_out;
+    std::FILE *m_err;
 };
 
 QString errorText(const std::exception &e)
@@ -73,6 +85,26 @@ QString errorText(const std::exception &e)
     if (auto *oe = dynamic_cast<const EOracleError *>(&e))
         return oe->message();
     return QString::fromUtf8(e.what());
+}
+
+// A script that fails part of the way must not leave its first half behind: a log off commits,
+// as Oracle's does, so what it did since its last COMMIT is rolled back first.
+void rollBackAfterFailure(TOracleSession *session, std::FILE *err)
+{
+    if (!session->connected()) {
+        print(err, QStringLiteral("The connection to the database was lost; the server rolls back "
+                                  "what the script had not committed."));
+        return;
+    }
+    try {
+        session->rollback();
+        print(err, QStringLiteral("The script failed: what it did since its last COMMIT was "
+                                  "rolled back."));
+    } catch (const EOracleError &e) {
+        print(err, QStringLiteral("The script failed, and what it did since its last COMMIT could "
+                                  "not be rolled back: %1")
+                       .arg(e.message()));
+    }
 }
 
 // --text OUT and --xls OUT: the last result set of the run, written as the main window's
@@ -125,15 +157,21 @@ int runBatch(const TCommandLine &cl, std::FILE *out, std::FILE *err)
                        .arg(cl.value(QStringLiteral("--xls-version"))));
         return 2;
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        print(err, QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
+    const QString encoding = cl.value(QStringLiteral("--encoding"));
+    QStringList lines;
+    try {
+        lines = fileName == QLatin1String("-") ? ScriptFile::readStandardInput(encoding)
+                                               : ScriptFile::read(fileName, encoding);
+    } catch (const ScriptFile::EEncodingError &e) {
+        print(err, e.message());
+        if (encoding.isEmpty())
+            print(err, QStringLiteral("Save the script as UTF-8, or name its encoding with "
+                                      "--encoding (for example --encoding windows-1252)."));
+        return 2;
+    } catch (const std::exception &e) {
+        print(err, QString::fromUtf8(e.what()));
         return 2;
     }
-    QStringList lines;
-    QTextStream in(&file);
-    while (!in.atEnd())
-        lines << in.readLine();
 
     TAppContext context;
     TOracleSession *session = context.OracleSession1();
@@ -149,18 +187,27 @@ int runBatch(const TCommandLine &cl, std::FILE *out, std::FILE *err)
     TOracleDataSet query(session);
     query.setReadBuffer(500);
     query.setQueryAllRecords(false);
-    BatchOutput output(out);
+    BatchOutput output(out, err);
     TScriptRunner runner(&context, &query, &output);
     runner.setCollectServerOutput(true);
+    runner.setScriptEncoding(encoding);
     int status = 0;
     try {
         status = runner.ExecuteScript(lines) ? 0 : 1;
     } catch (const std::exception &e) {
-        print(err, QString::fromUtf8(e.what()));
+        print(err, errorText(e));
         status = 1;
     }
-    status = qMax(status, transferLastResult(cl, query, err));
     query.close();
+    if (status == 0) {
+        status = transferLastResult(cl, query, err);
+    } else {
+        rollBackAfterFailure(session, err);
+        if (cl.has(QStringLiteral("--text")) || cl.has(QStringLiteral("--xls")))
+            print(err, QStringLiteral("Nothing was transferred: the script did not run to its "
+                                      "end, so its last result set is not the one it asked "
+                                      "for."));
+    }
     std::fflush(out);
     session->logOff();
     return status;

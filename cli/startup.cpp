@@ -7,8 +7,8 @@ namespace {
 // Options that take the next argument as their value.
 const QStringList &optionsWithValue()
 {
-    static const QStringList names{"--batch", "--xls",    "--text",   "--ddl",
-                                   "--type",  "--export", "--tables", "--xls-version"};
+    static const QStringList names{"--batch", "--encoding", "--xls",    "--text",       "--ddl",
+                                   "--type",  "--export",   "--tables", "--xls-version"};
     return names;
 }
 } // namespace

@@ -1,13 +1,12 @@
 #include "tscriptrunner.h"
 
 #include "eoracleerror.h"
+#include "scriptfile.h"
 #include "tappcontext.h"
 #include "toracledataset.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLocale>
-#include <QTextStream>
 #include <stdexcept>
 
 namespace {
@@ -79,6 +78,26 @@ QString FindCreatedObjectName(const QStringList &statement)
     return QString();
 }
 
+QPair<int, int> UnrunLines(const QStringList &script)
+{
+    qsizetype lastSeparator = -1;
+    for (qsizetype i = script.size() - 1; i >= 0 && lastSeparator < 0; --i) {
+        if (isSeparator(script[i]))
+            lastSeparator = i;
+    }
+    if (lastSeparator < 0)
+        return {0, 0};
+    int first = 0, last = 0;
+    for (qsizetype i = lastSeparator + 1; i < script.size(); ++i) {
+        if (script[i].trimmed().isEmpty())
+            continue;
+        if (first == 0)
+            first = int(i + 1);
+        last = int(i + 1);
+    }
+    return {first, last};
+}
+
 TScriptRunner::TScriptRunner(TAppContext *context, TOracleDataSet *query, TScriptOutput *output)
     : m_context(context), m_query(query), m_output(output)
 {
@@ -97,20 +116,13 @@ bool TScriptRunner::ExecuteScript(const QStringList &editorLines, QStringList *a
         return true;
     QStringList script = editorLines;
     if (editorLines.first().startsWith(u'@')) {
-        const QString fileName = editorLines.first().mid(1);
-        QFile f(fileName);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-            throw std::runtime_error(
-                QStringLiteral("Cannot read the script file \"%1\": %2")
-                    .arg(fileName, f.errorString())
-                    .toStdString());
-        script.clear();
-        QTextStream in(&f);
-        while (!in.atEnd())
-            script << in.readLine();
+        script = ScriptFile::read(editorLines.first().mid(1), m_encoding);
         if (appendLines)
             *appendLines = script;
     }
+    const auto [firstUnrun, lastUnrun] = UnrunLines(script);
+    if (firstUnrun > 0)
+        m_output->unrunText(firstUnrun, lastUnrun);
     // One pass over the script, not one per statement: a long script stays linear.
     const QList<QStringList> statements = SplitStatements(script);
     for (int k = 1; k <= statements.size();) {

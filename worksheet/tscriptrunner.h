@@ -22,6 +22,13 @@ public:
     virtual void setElapsed(const QString &text) = 0;
     // Lines the server printed (DBMS_OUTPUT) after a statement, when the run collects them.
     virtual void serverOutput(const QStringList &) {}
+    // Text after the script's last separator line, which is not run: its first and last lines
+    // that hold more than blanks (from 1, lines of the script that runs).
+    virtual void unrunText(int firstLine, int lastLine)
+    {
+        Q_UNUSED(firstLine)
+        Q_UNUSED(lastLine)
+    }
 };
 
 // A statement ends at a separator line, a line whose first character is "/".
@@ -31,6 +38,9 @@ QStringList ExtractStatement(const QStringList &script, int k);
 QList<QStringList> SplitStatements(const QStringList &script);
 // The name of the object a statement creates, or empty text; at most 255 characters.
 QString FindCreatedObjectName(const QStringList &statement);
+// The first and last lines (from 1) after the last separator line that hold more than blanks:
+// text that a run leaves out. Both 0 when there is none, or no separator line at all.
+QPair<int, int> UnrunLines(const QStringList &script);
 
 // Runs scripts statement by statement on the application's session: a statement whose first
 // line mentions SELECT opens in the result set, any other runs on the scratch statement.
@@ -47,6 +57,8 @@ public:
 
     // When on, DBMS_OUTPUT lines are read after each statement and handed to the output.
     void setCollectServerOutput(bool on);
+    // The encoding of "@" files; empty is UTF-8 (see ScriptFile).
+    void setScriptEncoding(const QString &encoding) { m_encoding = encoding; }
 
 private:
     // True when the statement may go to the server together with its neighbours: it reads no
@@ -65,4 +77,5 @@ private:
     TScriptOutput *m_output;
     bool m_collectOutput = false;
     bool m_driverCollects = false;
+    QString m_encoding;
 };

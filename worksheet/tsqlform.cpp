@@ -4,6 +4,7 @@
 #include "editorsettings.h"
 #include "eoracleerror.h"
 #include "safefile.h"
+#include "scriptfile.h"
 #include "sqlfolder.h"
 #include "tappcontext.h"
 #include "tformstorage.h"
@@ -40,18 +41,6 @@ std::function<TSQLForm *()> &opener()
 {
     static std::function<TSQLForm *()> f;
     return f;
-}
-
-QStringList readLines(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw std::runtime_error(
-            QStringLiteral("Cannot open \"%1\": %2").arg(path, f.errorString()).toStdString());
-    QString text = QString::fromUtf8(f.readAll());
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    return text.split(u'\n');
 }
 
 void writeLines(const QString &path, const QStringList &lines)
@@ -383,7 +372,7 @@ void TSQLForm::OpenFile()
 
 void TSQLForm::loadFile(const QString &path)
 {
-    m_editor->setTextLines(readLines(path));
+    m_editor->setTextLines(ScriptFile::read(path));
     showCaret();
 }
 

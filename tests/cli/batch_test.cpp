@@ -1,10 +1,13 @@
 // Batch mode end to end: the torvane program, a script file, the test database.
+#include "fifowriter.h"
 #include "qtprinters.h"
 #include "testdb.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -14,14 +17,10 @@ struct BatchRun
     QString out, err;
 };
 
-BatchRun runBatch(const QByteArray &script, const QStringList &logon)
+// torvane with the arguments, then the logon; input goes to its standard input.
+BatchRun runTorvane(const QStringList &arguments, const QStringList &logon,
+                    const QByteArray &input = QByteArray())
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("script.sql"));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(script);
-    f.close();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -29,10 +28,29 @@ BatchRun runBatch(const QByteArray &script, const QStringList &logon)
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     p.setProcessEnvironment(env);
     p.start(qEnvironmentVariable("TORVANE_BINARY_DIR") + QStringLiteral("/torvane"),
-            QStringList{QStringLiteral("--batch"), path} + logon);
+            arguments + logon);
+    p.write(input);
+    p.closeWriteChannel();
     p.waitForFinished(60000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+BatchRun runBatch(const QByteArray &script, const QStringList &logon,
+                  const QStringList &options = {})
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("script.sql"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(script);
+    f.close();
+    return runTorvane(QStringList{QStringLiteral("--batch"), path} + options, logon);
+}
+
+QStringList scott()
+{
+    return {QStringLiteral("SCOTT"), QString(), testService()};
 }
 
 } // namespace
@@ -77,6 +95,76 @@ TEST(Batch, LogonAndFileFailuresAreReported)
     p.waitForFinished(30000);
     EXPECT_EQ(p.exitCode(), 2);
     EXPECT_TRUE(p.readAllStandardError().contains("/nonexistent/x.sql"));
+}
+
+TEST(Batch, AScriptFromStandardInputOrAFifoRunsAsFromAFile)
+{
+    const QByteArray script = "select 'piped' as how\n/\n";
+    BatchRun r = runTorvane({QStringLiteral("--batch"), QStringLiteral("-")}, scott(), script);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("'piped'"))) << r.out.toStdString();
+
+    // A FIFO, as a script and as the "@" file a script names.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("script.fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QStringList &arguments :
+         {QStringList{QStringLiteral("--batch"), fifo},
+          QStringList{QStringLiteral("--batch"), QStringLiteral("-")}}) {
+        {
+            FifoWriter writer(fifo, "select 'from the fifo' as how\n/\n");
+            r = runTorvane(arguments, scott(), "@" + QFile::encodeName(fifo) + "\n");
+        }
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("'from the fifo'"))) << r.out.toStdString();
+    }
+}
+
+TEST(Batch, AScriptThatIsNotUtf8IsRefusedWithItsLineUnlessItsEncodingIsNamed)
+{
+    const QByteArray script = "select 1 as one\n/\nselect 'caf\xE9' as word\n/\n";
+    BatchRun r = runBatch(script, scott());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("line 3 is not valid UTF-8"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--encoding"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << "nothing ran: " << r.out.toStdString();
+
+    r = runBatch(script, scott(), {QStringLiteral("--encoding"), QStringLiteral("windows-1252")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("'café'"))) << r.out.toStdString();
+}
+
+TEST(Batch, TextAfterTheLastSeparatorIsNotRunAndSaysSo)
+{
+    const BatchRun r = runBatch("select 'first' as w\n/\nselect 'forgotten' as w\n\n", scott());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("forgotten")));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Line 3 comes after the last \"/\" line and was not "
+                                              "run")))
+        << r.err.toStdString();
+}
+
+TEST(Batch, AFailedRunRollsBackWhatItDidSinceItsLastCommitAndTransfersNothing)
+{
+    psqlAdmin(QStringLiteral("drop table if exists scott.batch_rollback"));
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("out.txt"));
+    const BatchRun r = runBatch("create table scott.batch_rollback (id int)\n/\n"
+                                "insert into scott.batch_rollback values (1)\n/\n"
+                                "commit\n/\n"
+                                "insert into scott.batch_rollback values (2)\n/\n"
+                                "select id from scott.batch_rollback\n/\n"
+                                "select * from no_such_table\n/\n",
+                                scott(), {QStringLiteral("--text"), text});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("rolled back"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Nothing was transferred"))) << r.err.toStdString();
+    EXPECT_EQ(psqlAdmin(QStringLiteral("select string_agg(id::text, ',') from "
+                                       "scott.batch_rollback"))
+                  .trimmed(),
+              QStringLiteral("1"));
+    EXPECT_FALSE(QFile::exists(text));
+    psqlAdmin(QStringLiteral("drop table scott.batch_rollback"));
 }
 
 TEST(InstallDictionary, NeedsASuperuserAndSaysWhy)

@@ -2,6 +2,7 @@
 // what the worksheet shows.
 #include "qtprinters.h"
 #include "scripteddriver.h"
+#include "scriptfile.h"
 #include "tappcontext.h"
 #include "toracledataset.h"
 #include "tscriptrunner.h"
@@ -28,6 +29,10 @@ struct RecordingOutput : TScriptOutput
         errorColumn = column;
     }
     void setElapsed(const QString &text) override { elapsed = text; }
+    void unrunText(int firstLine, int lastLine) override
+    {
+        events << QStringLiteral("lines %1 to %2 not run").arg(firstLine).arg(lastLine);
+    }
 };
 
 class Runner : public ::testing::Test
@@ -204,6 +209,28 @@ TEST_F(Runner, AtFileRunsTheFileAndHandsBackItsLines)
     EXPECT_EQ(appended, (QStringList{"update a set b = 1", "/", "update c set d = 2", "/"}));
     EXPECT_THROW(runner.ExecuteScript({QStringLiteral("@") + dir.filePath(QStringLiteral("missing.sql"))}),
                  std::runtime_error);
+}
+
+TEST_F(Runner, AnAtFileThatIsNotUtf8RunsNothingAndTextAfterTheLastSeparatorIsReported)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("latin1.sql"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("update a set b = 1\n/\nupdate a set b = 'caf\xE9'\n/\n");
+    f.close();
+    EXPECT_THROW(runner.ExecuteScript({QStringLiteral("@") + path}), ScriptFile::EEncodingError);
+    EXPECT_TRUE(sent().isEmpty());
+
+    runner.setScriptEncoding(QStringLiteral("ISO-8859-1"));
+    EXPECT_TRUE(runner.ExecuteScript({QStringLiteral("@") + path}));
+    EXPECT_EQ(sent(),
+              (QStringList{"update a set b = 1", QStringLiteral("update a set b = 'café'")}));
+
+    db.clearCalls();
+    EXPECT_TRUE(runner.ExecuteScript(lines("update a set b = 1\n/\nupdate c set d = 2\n\n")));
+    EXPECT_EQ(sent(), QStringList{"update a set b = 1"});
+    EXPECT_TRUE(out.events.contains(QStringLiteral("lines 3 to 3 not run")));
 }
 
 TEST_F(Runner, EmptyStatementsAreReported)

@@ -136,6 +136,22 @@ TEST_F(SqlForm, FilesAreSavedWithCrLfListedAndDeleted)
     EXPECT_EQ(form->ListBox1()->count(), 0);
 }
 
+TEST_F(SqlForm, AScriptThatIsNotUtf8IsRefusedAndTheTextStays)
+{
+    const QString path = dir.filePath(QStringLiteral("latin1.sql"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("select 1\r\nselect 'caf\xE9'\r\n");
+    f.close();
+    form->RichEdit()->setText(QStringLiteral("kept"));
+    ui.fileAnswers = {path};
+    form->action(QStringLiteral("OpenFile"))->trigger();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text,
+              path + QStringLiteral(": line 2 is not valid UTF-8 (the byte 0xe9 at column 12)"));
+    EXPECT_EQ(form->RichEdit()->textLines(), QStringList{"kept"});
+}
+
 TEST_F(SqlForm, DescribeTableAndTheSizeButton)
 {
     form->RichEdit()->setText(QStringLiteral("emp"));
