@@ -198,10 +198,11 @@ int runBatch(const TCommandLine &cl, std::FILE *out, std::FILE *err)
         print(err, errorText(e));
         status = 1;
     }
-    query.close();
     if (status == 0) {
         status = transferLastResult(cl, query, err);
+        query.close();
     } else {
+        query.close();
         rollBackAfterFailure(session, err);
         if (cl.has(QStringLiteral("--text")) || cl.has(QStringLiteral("--xls")))
             print(err, QStringLiteral("Nothing was transferred: the script did not run to its "

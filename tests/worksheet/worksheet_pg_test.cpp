@@ -2,6 +2,7 @@
 // junk, invalid UTF-8, a server that went away. The window stays usable and keeps its text.
 #include "qtprinters.h"
 #include "scriptedui.h"
+#include "scriptfile.h"
 #include "tappcontext.h"
 #include "testdb.h"
 #include "toracledataset.h"
@@ -62,12 +63,12 @@ TEST_F(WorksheetPg, AMegabyteLineRuns)
     EXPECT_EQ(form->DBGrid1()->model()->index(0, 0).data().toString(), QString::number(big.size()));
 }
 
-TEST_F(WorksheetPg, JunkAndInvalidUtf8GiveTheServersMessageAndKeepTheText)
+TEST_F(WorksheetPg, JunkGivesTheServersMessageAndInvalidUtf8IsNotLoaded)
 {
     const QString path = dir.filePath(QStringLiteral("junk.sql"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("select '\xff\xfe caf\xc3\xa9' as t from dual\n/\n\x01\x02\x7f junk \x80\n/\n"));
+    f.write(QByteArray("select 'caf\xc3\xa9' as t from dual\n/\n\x01\x02\x7f junk\n/\n"));
     f.close();
     form->loadFile(path);
     const QString text = form->RichEdit()->text();
@@ -76,7 +77,14 @@ TEST_F(WorksheetPg, JunkAndInvalidUtf8GiveTheServersMessageAndKeepTheText)
         << form->Memo1()->toPlainText().toStdString();
     EXPECT_EQ(form->RichEdit()->text(), text) << "the editor's text is never lost";
     EXPECT_TRUE(form->Query()->active()) << "the first statement ran";
-    EXPECT_TRUE(form->Query()->fieldAsString(0).endsWith(QStringLiteral("café")));
+    EXPECT_EQ(form->Query()->fieldAsString(0), QStringLiteral("café"));
+
+    // Bytes that are not UTF-8 are not replaced by something the user did not write.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("select 1 from dual\n/\nselect '\xff\xfe' from dual\n/\n"));
+    f.close();
+    EXPECT_THROW(form->loadFile(path), ScriptFile::EEncodingError);
+    EXPECT_EQ(form->RichEdit()->text(), text);
 }
 
 TEST_F(WorksheetPg, AStatementAfterTheServerWentAwayIsAnErrorAndTheWindowStaysUsable)
