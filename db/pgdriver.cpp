@@ -33,6 +33,40 @@ void noticeReceiver(void *arg, const PGresult *r)
         ++link->warnings;
 }
 
+const char kCopyInRefusal[] = "Torvane sends no rows to COPY FROM STDIN; insert the rows with "
+                              "INSERT statements, or COPY them from a file on the server";
+const char kCopyOutRefusal[] =
+    "COPY TO STDOUT sends its rows to the client, which Torvane does not "
+    "show; select them with a query instead";
+
+// The next result of the command being read, past any COPY to or from the client. libpq answers
+// such a COPY with the same state until the copy is ended, so a loop over the results would
+// never end: a COPY FROM STDIN is ended with an error the server reports as the command's own,
+// and the rows of a COPY TO STDOUT are read and dropped, *copyOut set.
+PGresult *nextResult(PGconn *c, bool *copyOut)
+{
+    for (;;) {
+        PGresult *r = PQgetResult(c);
+        if (!r)
+            return r;
+        const ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_COPY_IN && st != PGRES_COPY_OUT && st != PGRES_COPY_BOTH)
+            return r;
+        PQclear(r);
+        if (st != PGRES_COPY_OUT && PQputCopyEnd(c, kCopyInRefusal) < 0)
+            return nullptr;
+        if (st != PGRES_COPY_IN) {
+            *copyOut = true;
+            char *row = nullptr;
+            int n;
+            while ((n = PQgetCopyData(c, &row, 0)) > 0)
+                PQfreemem(row);
+            if (n == -2)
+                return nullptr; // the connection broke; the caller finds it bad
+        }
+    }
+}
+
 } // namespace
 
 void PgConnection::logon(const QString &user, const QString &password, const QString &database)
@@ -140,7 +174,8 @@ PgResult PgConnection::simple(const char *sql)
     if (!PQsendQuery(m_link->conn, sql))
         raiseConnection();
     PgResult error;
-    while (PGresult *r = PQgetResult(m_link->conn)) {
+    bool copyOut = false;
+    while (PGresult *r = nextResult(m_link->conn, &copyOut)) {
         ExecStatusType st = PQresultStatus(r);
         if (st == PGRES_FATAL_ERROR && !error)
             error.reset(r);
@@ -151,6 +186,8 @@ PgResult PgConnection::simple(const char *sql)
         raise(error.get());
     if (PQstatus(m_link->conn) == CONNECTION_BAD)
         raiseConnection();
+    if (copyOut)
+        throw EOracleError(QString::fromUtf8(kCopyOutRefusal));
     return last;
 }
 
@@ -189,8 +226,9 @@ std::vector<PgResult> PgConnection::readResults(size_t count, std::vector<int> *
     std::vector<PgResult> results(count);
     if (warnings)
         warnings->assign(count, 0);
+    bool copyOut = false;
     for (size_t i = 0; i < count; ++i) {
-        PGresult *r = PQgetResult(c);
+        PGresult *r = nextResult(c, &copyOut);
         // A command's warnings reach the notice receiver before its own result.
         if (warnings)
             (*warnings)[i] = std::exchange(m_link->warnings, 0);
@@ -202,23 +240,31 @@ std::vector<PgResult> PgConnection::readResults(size_t count, std::vector<int> *
         }
         results[i].reset(r);
         // Each command's results end with a null.
-        while (PGresult *extra = PQgetResult(c))
+        while (PGresult *extra = nextResult(c, &copyOut))
             PQclear(extra);
     }
-    // The sync's own result, then leave pipeline mode.
-    for (;;) {
-        PGresult *r = PQgetResult(c);
+    // The sync's own result, then leave pipeline mode. Between results libpq answers one null;
+    // two in a row mean no more is coming, and waiting on would spin for ever.
+    for (int nulls = 0;;) {
+        PGresult *r = nextResult(c, &copyOut);
         if (!r) {
             if (PQstatus(c) == CONNECTION_BAD)
                 raiseConnection();
-            continue;
+            if (++nulls < 2)
+                continue;
+            PQexitPipelineMode(c);
+            throw EOracleError(QStringLiteral("The server's answer ended before its end; the "
+                                              "statement's outcome is not known"));
         }
+        nulls = 0;
         ExecStatusType st = PQresultStatus(r);
         PQclear(r);
         if (st == PGRES_PIPELINE_SYNC)
             break;
     }
     PQexitPipelineMode(c);
+    if (copyOut)
+        throw EOracleError(QString::fromUtf8(kCopyOutRefusal));
     return results;
 }
 

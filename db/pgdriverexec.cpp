@@ -43,6 +43,25 @@ QStringList arrayElements(const char *text, int length)
     return out;
 }
 
+// COPY ... FROM STDIN or TO STDOUT: a copy to or from the client. Once the server is in such a
+// copy, the commands pipelined after it would reach it as copy data and break the connection,
+// so it is refused before it is sent.
+bool isClientCopy(const QString &sql)
+{
+    const QList<SqlToken> tokens = tokenizeSql(sql);
+    if (leadingWords(sql, tokens, 1) != QStringList{QStringLiteral("COPY")})
+        return false;
+    for (const SqlToken &t : tokens) {
+        if (t.kind != SqlToken::Word)
+            continue;
+        const QStringView word = QStringView(sql).mid(t.start, t.length);
+        if (word.compare(u"STDIN", Qt::CaseInsensitive) == 0 ||
+            word.compare(u"STDOUT", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool PgConnection::appendOutput(const PGresult *r)
@@ -139,6 +158,13 @@ DbExecResult PgConnection::execute(const QString &oracleSql, const QList<DbBind>
 {
     checkConnected();
     const QList<PgTranslated> parts = translate(oracleSql);
+    for (const PgTranslated &part : parts) {
+        if (isClientCopy(part.sql))
+            throw EOracleError(QStringLiteral(
+                "COPY FROM STDIN and COPY TO STDOUT exchange their rows with the client, which "
+                "Torvane does not do; insert the rows with INSERT statements or select them with "
+                "a query, or COPY from or to a file on the server"));
+    }
     for (qsizetype i = 0; i + 1 < parts.size(); ++i)
         executeOne(parts[i].sql, binds, firstFetch, parts[i].ddl);
     return executeOne(parts.last().sql, binds, firstFetch, parts.last().ddl);

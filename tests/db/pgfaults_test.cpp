@@ -80,6 +80,30 @@ TEST(PgFaults, KilledSessionRaisesAndALogonWorksAgain)
     EXPECT_EQ(scalar(*s, QStringLiteral("select 1")), QStringLiteral("1"));
 }
 
+TEST(PgFaults, CopyToOrFromTheClientIsRefusedAndTheSessionGoesOn)
+{
+    // Such a copy used to leave the driver asking libpq for results for ever.
+    auto s = logOnTestSession();
+    for (const char *sql : {"copy (select 1) to stdout", "COPY scott.emp FROM STDIN",
+                            "/* load */ copy scott.emp (empno) from stdin with (format csv)"}) {
+        TOracleQuery q(s.get());
+        q.sql() << QString::fromLatin1(sql);
+        QElapsedTimer t;
+        t.start();
+        try {
+            q.execute();
+            ADD_FAILURE() << sql << " ran";
+        } catch (const EOracleError &e) {
+            EXPECT_TRUE(
+                e.message().startsWith(QStringLiteral("COPY FROM STDIN and COPY TO STDOUT")))
+                << e.what();
+        }
+        EXPECT_LT(t.elapsed(), 15000) << sql;
+        EXPECT_TRUE(s->connected()) << sql;
+        EXPECT_EQ(scalar(*s, QStringLiteral("select 1")), QStringLiteral("1")) << sql;
+    }
+}
+
 TEST(PgFaults, InvalidSqlKeepsTheSessionUsable)
 {
     auto s = logOnTestSession();
