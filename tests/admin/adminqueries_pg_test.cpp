@@ -57,11 +57,12 @@ TEST_F(LiveAdminQueries, EveryChoiceAnswersForADba)
         << paneLines().join(u'\n').toStdString();
 }
 
-TEST_F(LiveAdminQueries, TheAnalyzeScriptOfScottRunsWithoutAFailure)
+// SYSTEM's schema holds one table, which no other test changes while the script runs.
+TEST_F(LiveAdminQueries, TheAnalyzeScriptRunsWithoutAFailure)
 {
-    open(QStringLiteral("SCOTT"));
+    open(QStringLiteral("SYSTEM"));
     choose(14);
-    EXPECT_TRUE(paneLines().contains(QStringLiteral("ANALYZE TABLE EMP COMPUTE STATISTICS;")))
+    EXPECT_TRUE(paneLines().contains(QStringLiteral("ANALYZE TABLE HELP COMPUTE STATISTICS;")))
         << paneLines().join(u'\n').toStdString();
     ASSERT_TRUE(form->SpeedButton3()->isVisible());
     form->SpeedButton3()->click();
