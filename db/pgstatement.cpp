@@ -115,3 +115,8 @@ PgStatement preparePgStatement(const QString &sql, const QList<DbBind> &binds)
     st.sql = out;
     return st;
 }
+
+PgStatementKind pgStatementKind(const QString &sql)
+{
+    return classify(sql, tokenizeSql(sql));
+}

@@ -24,3 +24,6 @@ struct PgStatement
 // Classifies an Oracle-style statement and turns its :NAME binds into PostgreSQL parameters.
 // Raises EOracleError when a bind variable has no value or a text holds a NUL character.
 PgStatement preparePgStatement(const QString &sql, const QList<DbBind> &binds);
+
+// How a statement runs, by its leading words alone.
+PgStatementKind pgStatementKind(const QString &sql);

@@ -1,6 +1,7 @@
 // The translator's main pass: the statement's leading words choose the part that rewrites it,
 // after the rewrites every statement gets; plus the edits and DO blocks the parts build with,
 // and anonymous PL/SQL blocks.
+#include "pgstatement.h"
 #include "pgtranslator_p.h"
 
 #include <QHash>
@@ -41,11 +42,45 @@ using namespace pgtranslator;
 
 namespace {
 
+// EXECUTE IMMEDIATE: PL/pgSQL's EXECUTE. A statement given as a literal is translated like any
+// other, so that the block runs what the statement would run on its own; one given by an
+// expression is known only when it runs and goes as it is. Returns whether a translated
+// statement is DDL.
+bool executeImmediate(const Stmt &s, const PgTranslationContext &ctx, QList<Edit> &edits)
+{
+    bool ddl = false;
+    for (int k = 0; k + 1 < s.size(); ++k) {
+        if (!s.word(k, "EXECUTE") || !s.word(k + 1, "IMMEDIATE"))
+            continue;
+        const int from = s.sig[k].start;
+        const QString literal = s.tok(k + 2);
+        if (s.sig.value(k + 2).kind != SqlToken::String || !literal.startsWith(u'\'') ||
+            !(s.op(k + 3, ";") || k + 3 == s.size())) {
+            edits.append(
+                {from, s.sig[k + 1].start + s.sig[k + 1].length - from, QStringLiteral("EXECUTE")});
+            continue;
+        }
+        const QString statement =
+            literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        QStringList runs;
+        for (const PgTranslated &t : translateOracleStatement(statement, ctx)) {
+            runs << QStringLiteral("EXECUTE ") + pgQuoteLiteral(t.sql);
+            ddl = ddl || t.ddl || pgStatementKind(t.sql) == PgStatementKind::Ddl;
+        }
+        const int end = s.sig[k + 2].start + s.sig[k + 2].length;
+        edits.append({from, end - from, runs.join(QStringLiteral(";\n"))});
+        k += 2;
+    }
+    return ddl;
+}
+
 // Anonymous blocks: Oracle calls a procedure as a statement; PL/pgSQL needs PERFORM for a
 // function whose result is dropped (orafce's DBMS_OUTPUT and the layer's DBMS_UTILITY are
-// functions).
+// functions). A block whose EXECUTE IMMEDIATE runs DDL runs as DDL itself: on its own, after the
+// work before it is committed, and as one transaction, so that its statements succeed or fail
+// together (dropping an index and making it again elsewhere, say).
 
-std::optional<QList<PgTranslated>> block(const Stmt &s)
+std::optional<QList<PgTranslated>> block(const Stmt &s, const PgTranslationContext &ctx)
 {
     static const QHash<QString, QString> procedures = {
         {QStringLiteral("DBMS_UTILITY.COMPILE_SCHEMA"), QStringLiteral("sys.compile_schema")},
@@ -94,9 +129,10 @@ std::optional<QList<PgTranslated>> block(const Stmt &s)
         }
         from = i + 1;
     }
+    const bool ddl = executeImmediate(s, ctx, edits);
     const int start = s.sig[0].start;
     QString body = applyEdits(s.text, edits).mid(start);
-    return QList<PgTranslated>{{QStringLiteral("DO ") + dollarQuote(body), false}};
+    return QList<PgTranslated>{{QStringLiteral("DO ") + dollarQuote(body), ddl}};
 }
 
 } // namespace
@@ -134,7 +170,7 @@ QList<PgTranslated> translateOracleStatement(const QString &sql, const PgTransla
          w1 != QLatin1String("WORK") && w1 != QLatin1String("ISOLATION") &&
          w1 != QLatin1String("READ") && w1 != QLatin1String("NOT") &&
          w1 != QLatin1String("DEFERRABLE")))
-        t = block(s);
+        t = block(s, ctx);
     else if (w0 == QLatin1String("CREATE")) {
         int i = 1;
         if (s.word(i, "GLOBAL") || s.word(i, "LOCAL"))

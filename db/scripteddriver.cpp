@@ -201,6 +201,12 @@ void ScriptedDatabase::addError(const QString &sql, const QString &message)
     m_responses[sql].append(r);
 }
 
+void ScriptedDatabase::clearResponses(const QString &sql)
+{
+    QMutexLocker lock(&m_mutex);
+    m_responses.remove(sql);
+}
+
 void ScriptedDatabase::failNextLogon(const QString &message)
 {
     QMutexLocker lock(&m_mutex);

@@ -30,6 +30,8 @@ public:
                         const QList<QVariantList> &rows, const QString &fetchError);
     void addCommand(const QString &sql, qint64 rowsProcessed, int warningFlags = 0);
     void addError(const QString &sql, const QString &message);
+    // Forgets what the text was set to answer, so that a test can answer it anew.
+    void clearResponses(const QString &sql);
     // The next logon fails with this text; calls queue up, one failure per logon.
     void failNextLogon(const QString &message);
     // Lines DBMS_OUTPUT.GET_LINE hands out, in order.

@@ -321,6 +321,8 @@ SELECT sys.oracle_name(tn.nspname) AS owner, sys.oracle_name(ic.relname) AS inde
        NULL::text AS ityp_owner, NULL::text AS ityp_name, NULL::text AS parameters,
        'NO'::text AS global_stats, NULL::text AS domidx_status, NULL::text AS domidx_opstatus,
        CASE WHEN x.indexprs IS NOT NULL THEN 'ENABLED' END AS funcidx_status,
+       -- Oracle's partial indexing is the nearest thing to an index with a predicate.
+       CASE WHEN x.indpred IS NOT NULL THEN 'PARTIAL' ELSE 'FULL' END AS indexing,
        c.oid AS rel_oid, c.relkind AS relkind, c.relowner AS rel_owner, ic.oid AS index_oid,
        x.indkey AS indkey, x.indoption AS indoption, x.indnkeyatts AS indnkeyatts
   -- As few joins as the rows need: every look-up of one index plans this view again, and

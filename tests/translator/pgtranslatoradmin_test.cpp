@@ -16,6 +16,19 @@ TEST(PgTranslator, StatementsTheLayerCarriesOut)
          "dbms_output.put_line(n || d || s);\nend;",
          {"DO $torvane$declare\n n numeric(5) := 0;\n d constant timestamp(0) := localtimestamp(0);\n"
           " s varchar(20);\nbegin\nPERFORM dbms_output.put_line(n || d || s);\nend;$torvane$"}},
+        // A block whose EXECUTE IMMEDIATE runs DDL runs as DDL: alone, and as one transaction.
+        {"BEGIN\nEXECUTE IMMEDIATE 'DROP INDEX EMP_IX';\nEXECUTE IMMEDIATE 'CREATE UNIQUE INDEX "
+         "EMP_IX\n ON EMP (ENAME, \"Job\")\nTABLESPACE USERS';\nEND;",
+         {"[ddl] DO $torvane$BEGIN\nEXECUTE 'DROP INDEX EMP_IX';\nEXECUTE 'CREATE UNIQUE INDEX "
+          "EMP_IX ON EMP (ENAME, \"Job\")\nTABLESPACE USERS';\nEND;$torvane$"}},
+        {"begin execute immediate 'create user u identified by pw'; end;",
+         {"[ddl] DO $torvane$begin EXECUTE 'CALL sys.torvane_create_user(''u'', "
+          "''SCRAM-SHA-256$4096:salt$len2'', NULL, NULL)'; end;$torvane$"}},
+        {"begin execute immediate 'insert into t values (''it''''s'')'; end;",
+         {"DO $torvane$begin EXECUTE 'insert into t values (''it''''s'')'; end;$torvane$"}},
+        {"begin execute immediate v_sql using 1; execute immediate 'select 1 from dual' into n; end;",
+         {"DO $torvane$begin EXECUTE v_sql using 1; EXECUTE 'select 1 from dual' into n; "
+          "end;$torvane$"}},
         {"ALTER PACKAGE PKG COMPILE BODY", {"[ddl] CALL sys.torvane_compile('PACKAGE', 'pkg', true)"}},
         {"ALTER TYPE BODY T COMPILE", {"[ddl] CALL sys.torvane_compile('TYPE BODY', 't', false)"}},
         {"ALTER VIEW \"Mixed\".V COMPILE", {"[ddl] CALL sys.torvane_compile('VIEW', '\"Mixed\".v', false)"}},
