@@ -8,6 +8,7 @@
 #include "tradiogroup.h"
 #include "tuserinterface.h"
 #include "userstatements.h"
+#include "viewreads.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -249,18 +250,14 @@ QWidget *TUserForm::createRolePage()
 
 void TUserForm::FormCreate()
 {
-    // A user without DBA rights may not read these views; the window says which and stays.
-    QStringList unread;
-    auto read = [&](const QString &column, const QString &view, QStringList &list) {
-        try {
-            m_context->QueryList(list, QStringLiteral("SELECT %1 FROM %2").arg(column, view));
-        } catch (const EOracleError &e) {
-            unread << view + QStringLiteral(": ") + e.message();
-        }
-    };
+    TViewReads reads;
     QStringList tablespaces, roles;
-    read(QStringLiteral("TABLESPACE_NAME"), QStringLiteral("DBA_TABLESPACES"), tablespaces);
-    read(QStringLiteral("ROLE"), QStringLiteral("DBA_ROLES"), roles);
+    reads.read(QStringLiteral("DBA_TABLESPACES"), [&] {
+        m_context->QueryList(tablespaces,
+                             QStringLiteral("SELECT TABLESPACE_NAME FROM DBA_TABLESPACES"));
+    });
+    reads.read(QStringLiteral("DBA_ROLES"),
+               [&] { m_context->QueryList(roles, QStringLiteral("SELECT ROLE FROM DBA_ROLES")); });
     for (TNo3dComboBox *c : {m_defaultTablespace, m_temporaryTablespace}) {
         c->addItems(tablespaces);
         c->setCurrentIndex(-1);
@@ -271,10 +268,7 @@ void TUserForm::FormCreate()
         item->setCheckState(Qt::Unchecked);
     }
     m_src->addItems(roles);
-    if (!unread.isEmpty())
-        reportError(QStringLiteral("These views could not be read; their lists stay empty:\n") +
-                        unread.join(u'\n'),
-                    this);
+    reads.report(this);
 }
 
 void TUserForm::tell(const QString &problem)

@@ -15,6 +15,7 @@
 #include "texplainform.h"
 #include "tfinddialog.h"
 #include "toraclelogon.h"
+#include "treloindexform.h"
 #include "treplacedialog.h"
 #include "tregistry.h"
 #include "thelp.h"
@@ -142,7 +143,7 @@ void TMainForm::buildMenus()
     addCommand(db, QStringLiteral("SQLPlus"), QStringLiteral("&SQL*Plus"), 290, [this] { openWorksheet(); });
     addCommand(db, QStringLiteral("DBMSOutput"), QStringLiteral("DBMS Output"), 461, [this] { openDBMSOutput(); });
     addCommand(db, QStringLiteral("Export"), QStringLiteral("&Export"), 300, [this] { openChild(new TExpForm(m_context)); });
-    addCommand(db, QStringLiteral("RelocateIndex"), QStringLiteral("&Relocate Index"), 310, later(QStringLiteral("&Relocate Index")));
+    addCommand(db, QStringLiteral("RelocateIndex"), QStringLiteral("&Relocate Index"), 310, [this] { openAdminChild(new TReloIndexForm(m_context), 310); });
     addCommand(db, QStringLiteral("OracleDictionary"), QStringLiteral("Oracle &Dictionary"), 320, [this] { openAdminChild(new TDictionaryForm(m_context), 320); });
     addCommand(db, QStringLiteral("RecompileSchema"), QStringLiteral("Recompile Schema"), 471, [this] { RecompileSchema(); });
     addCommand(db, QStringLiteral("AnalyzeSchema"), QStringLiteral("Analyze Schema"), 481, [this] { AnalyzeSchema(); });
@@ -175,17 +176,8 @@ void TMainForm::buildMenus()
     addCommand(admin, QStringLiteral("Performance"), QStringLiteral("&Performance && Monitoring"), 380, [this] { openAdminChild(new TPERFForm(m_context), 380); });
     addCommand(admin, QStringLiteral("TopSQL"), QStringLiteral("TopS&QL"), 501, [this] { openAdminChild(new TTopSQLForm(m_context), 501); });
     addCommand(admin, QStringLiteral("AuditTrail"), QStringLiteral("A&udit Trail"), 511, [this] { openAdminChild(new TAuditForm(m_context), 511); });
-    addCommand(admin, QStringLiteral("UsersRoles"), QStringLiteral("Users && Roles"), 390, [this] {
-        auto *form = new TUserForm(m_context);
-        form->setProperty("helpContext", 390);
-        openChild(form);
-    });
-    addCommand(admin, QStringLiteral("AdminQueries"), QStringLiteral("&Admin Queries"), 400,
-               [this] {
-                   auto *form = new TAdmForm(m_context);
-                   form->setProperty("helpContext", 400);
-                   openChild(form);
-               });
+    addCommand(admin, QStringLiteral("UsersRoles"), QStringLiteral("Users && Roles"), 390, [this] { openAdminChild(new TUserForm(m_context), 390); });
+    addCommand(admin, QStringLiteral("AdminQueries"), QStringLiteral("&Admin Queries"), 400, [this] { openAdminChild(new TAdmForm(m_context), 400); });
     addCommand(admin, QStringLiteral("CompareDB"), QStringLiteral("Compare &DB"), 410, later(QStringLiteral("Compare DB")));
     addCommand(admin, QStringLiteral("ExportComments"), QStringLiteral("&Export Comments"), 420, [this] { ExportComments(); });
 

@@ -136,9 +136,18 @@ QVariant TOracleDataSetModel::data(const QModelIndex &index, int role) const
 QVariant TOracleDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && m_dataSet && section >= 0 &&
-        section < m_columns)
-        return m_dataSet->columns().at(section).name;
+        section < m_columns) {
+        const QString name = m_dataSet->columns().at(section).name;
+        return m_titles.value(name, name);
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void TOracleDataSetModel::setColumnTitle(const QString &field, const QString &title)
+{
+    m_titles.insert(field, title);
+    if (m_columns > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, m_columns - 1);
 }
 
 Qt::ItemFlags TOracleDataSetModel::flags(const QModelIndex &index) const

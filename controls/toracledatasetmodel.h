@@ -3,6 +3,7 @@
 #include "toracledataset.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 
 // A table model over a data set: rows are fetched a read buffer at a time as the view scrolls,
@@ -17,6 +18,9 @@ public:
 
     TOracleDataSet *dataSet() const { return m_dataSet; }
     void setDataSet(TOracleDataSet *dataSet);
+
+    // The title a field's column shows instead of the field's name.
+    void setColumnTitle(const QString &field, const QString &title);
 
     // Asks "Delete record?" before a row is deleted (on by default).
     bool confirmDelete() const { return m_confirmDelete; }
@@ -49,6 +53,7 @@ private:
 
     QPointer<TOracleDataSet> m_dataSet;
     QList<QMetaObject::Connection> m_connections;
+    QHash<QString, QString> m_titles;
     // What the views were told: the data set may hold a row more while it tells us about it.
     int m_rows = 0;
     int m_columns = 0;

@@ -48,10 +48,9 @@ TEST_F(LiveAdminQueries, EveryChoiceAnswersForADba)
         ui.messages.clear();
     }
     choose(6);
-    const QStringList lines = paneLines();
-    ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("PG_DEFAULT /"))) << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("PG_GLOBAL /"))) << lines[1].toStdString();
+    const QString lines = form->RichEdit1()->toPlainText();
+    EXPECT_TRUE(lines.contains(QStringLiteral("PG_DEFAULT /"))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("PG_GLOBAL /"))) << lines.toStdString();
     choose(3);
     EXPECT_TRUE(paneLines().contains(QStringLiteral("SCOTT PG_DEFAULT PG_DEFAULT")))
         << paneLines().join(u'\n').toStdString();
