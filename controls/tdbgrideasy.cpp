@@ -140,6 +140,26 @@ QColor TDBGridEasy::cellBackground(const QModelIndex &index) const
     return highlighted ? palette().color(QPalette::Highlight) : m_altColor;
 }
 
+void TDBGridEasy::updateGeometries()
+{
+    QTableView::updateGeometries();
+    // Qt reads further rows only while the last row's cell of the model's first column is on
+    // screen; with that column hidden (a grid that shows chosen fields only) it would stop after
+    // the first read buffer. The first column shown decides instead.
+    QAbstractItemModel *m = model();
+    if (!m || !isColumnHidden(0) || !m->canFetchMore(rootIndex()))
+        return;
+    const int last = m->rowCount(rootIndex()) - 1;
+    for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
+        const int column = horizontalHeader()->logicalIndex(visual);
+        if (isColumnHidden(column))
+            continue;
+        if (last < 0 || viewport()->rect().intersects(visualRect(m->index(last, column))))
+            m->fetchMore(rootIndex());
+        return;
+    }
+}
+
 void TDBGridEasy::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);

@@ -56,6 +56,7 @@ public:
     QColor cellBackground(const QModelIndex &index) const;
 
 protected:
+    void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;

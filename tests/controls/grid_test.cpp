@@ -88,6 +88,23 @@ TEST_F(GridTest, DefaultsMarkTheOddRowsOnScreenAndTheBandsStayWhileRecordsScroll
     EXPECT_EQ(greenRows(grid), (QList<int>{1, 3, 5, 7, 9}));
 }
 
+// A grid that shows chosen fields only still reads rows until its screen is full.
+TEST_F(GridTest, AGridWithItsFirstColumnHiddenReadsRowsUntilItsScreenIsFull)
+{
+    ds.close();
+    ds.setQueryAllRecords(false);
+    ds.setReadBuffer(1);
+    ds.open();
+    TDBGridEasy grid;
+    grid.setDataSet(&ds);
+    grid.setColumnHidden(0, true);
+    showTenRows(grid);
+    for (int i = 0; i < 20 && grid.model()->rowCount() < 10; ++i)
+        QApplication::processEvents();
+    EXPECT_GE(grid.model()->rowCount(), 10);
+    EXPECT_LT(grid.model()->rowCount(), 40);
+}
+
 TEST_F(GridTest, WithoutFixedBackgroundTheColourStaysWithTheRecords)
 {
     TDBGridEasy grid;
