@@ -17,7 +17,8 @@ namespace {
 
 void setUpBrowsing(TOracleDataSet &dataSet)
 {
-    dataSet.setReadBuffer(1);
+    // Rows are read as the grid needs them, a screenful per round trip.
+    dataSet.setReadBuffer(25);
     dataSet.setQueryAllRecords(false);
     // Browsing only: the catalogue and the views are nothing to edit through a grid.
     dataSet.setReadOnly(true);

@@ -28,6 +28,8 @@
 
 namespace {
 
+const int kScreenRows = 25;
+
 const char *const kSessionFields[] = {"SADDR",           "SID",
                                       "SERIAL#",         "AUDSID",
                                       "PADDR",           "USER#",
@@ -112,9 +114,11 @@ TPERFForm::TPERFForm(TAppContext *context, QWidget *parent)
 {
     setObjectName(QStringLiteral("PERFForm"));
     setWindowTitle(QStringLiteral("PERFMon"));
+    // Rows are read as the grids need them, a screenful per round trip: a row at a time, a list
+    // of fifty sessions would cost fifty round trips at every refresh.
     for (TOracleDataSet *ds :
          {&m_sessionQuery, &m_instanceQuery, &m_tableQuery, &m_blockStatusQuery}) {
-        ds->setReadBuffer(1);
+        ds->setReadBuffer(kScreenRows);
         ds->setQueryAllRecords(false);
     }
     m_rollbackQuery.setReadBuffer(25);

@@ -62,7 +62,8 @@ TTopSQLForm::TTopSQLForm(TAppContext *context, QWidget *parent)
 {
     setObjectName(QStringLiteral("TopSQLForm"));
     setWindowTitle(QStringLiteral("TopSQL"));
-    m_sqlAreaQuery.setReadBuffer(1);
+    // A page of panels per round trip as the list scrolls.
+    m_sqlAreaQuery.setReadBuffer(TSQLAreaPanels::PanelsPerPage);
     m_sqlAreaQuery.setQueryAllRecords(false);
     m_sqlAreaQuery.setReadOnly(true);
     m_explainQuery.setReadBuffer(25);

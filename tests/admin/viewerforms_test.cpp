@@ -85,7 +85,7 @@ TEST_F(Viewers, TheLowerGridFollowsTheCatalogueWhileShowDataIsChecked)
     // A name that needs quotes gets them.
     form.DictQuery()->next();
     EXPECT_EQ(db.sqlTexts().last(), QStringLiteral("SELECT * FROM \"My View\""));
-    EXPECT_EQ(form.ShowQuery()->recordCount(), 1);
+    EXPECT_EQ(form.ShowQuery()->recordCount(), 2);
 
     QTest::mouseClick(form.ShowData(), Qt::LeftButton, {},
                       QPoint(4, form.ShowData()->height() / 2));
