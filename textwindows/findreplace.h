@@ -1,35 +1,12 @@
 #pragma once
 
+#include "findscan.h"
+
 #include <QString>
-#include <QStringView>
 #include <functional>
 
 class QWidget;
 class TSQLEditor;
-
-// What the find and replace dialogs ask for.
-struct TFindOptions
-{
-    bool down = true;
-    bool matchCase = false;
-    bool wholeWord = false;
-    bool replace = false;    // the replace dialog's Replace button
-    bool replaceAll = false; // its Replace All button
-};
-
-// Word characters are the digits and the letters A to Z and a to z; everything else, "_", "$",
-// "#" and every character above code 127 included, delimits words.
-bool isWordCharacter(QChar c);
-
-// Upper-cases as the case-insensitive search compares: Latin-1 through a 256-entry table, any
-// other character (a surrogate pair as one) by its own upper-case form.
-QString searchUpper(QStringView text);
-
-// Searches buffer for text, forward from the end of the selection or backward from its start;
-// with whole word only at word starts, skipping the word in which the search starts. The offset
-// of the match, or -1.
-qsizetype ScanBuffer(QStringView buffer, qsizetype selStart, qsizetype selLength, QStringView text,
-                     const TFindOptions &options);
 
 // Plain text controls are QPlainTextEdit and QTextEdit. Selects the next match; false when there
 // is none (the selection stays).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scriptsplit.h"
+
 #include <QStringList>
 
 class TAppContext;
@@ -30,17 +32,6 @@ public:
         Q_UNUSED(lastLine)
     }
 };
-
-// A statement ends at a separator line, a line whose first character is "/".
-int CountStatements(const QStringList &script);
-QStringList ExtractStatement(const QStringList &script, int k);
-// Every statement of the script, as ExtractStatement gives them for k = 1 .. CountStatements.
-QList<QStringList> SplitStatements(const QStringList &script);
-// The name of the object a statement creates, or empty text; at most 255 characters.
-QString FindCreatedObjectName(const QStringList &statement);
-// The first and last lines (from 1) after the last separator line that hold more than blanks:
-// text that a run leaves out. Both 0 when there is none, or no separator line at all.
-QPair<int, int> UnrunLines(const QStringList &script);
 
 // Runs scripts statement by statement on the application's session: a statement whose first
 // line mentions SELECT opens in the result set, any other runs on the scratch statement.
