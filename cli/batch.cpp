@@ -191,6 +191,7 @@ int runBatch(const TCommandLine &cl, std::FILE *out, std::FILE *err)
     TScriptRunner runner(&context, &query, &output);
     runner.setCollectServerOutput(true);
     runner.setScriptEncoding(encoding);
+    runner.setSqlPlusRule(cl.has(QStringLiteral("--sqlplus")));
     int status = 0;
     try {
         status = runner.ExecuteScript(lines) ? 0 : 1;

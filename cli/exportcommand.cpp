@@ -93,6 +93,11 @@ int runExport(const TCommandLine &cl, std::FILE *out, std::FILE *err)
         }
         if (status == 0) {
             exporter.ExportTableData(chosen);
+            // A table that failed is reported; the grants, views and code are still written.
+            for (const QString &line : exporter.Report())
+                print(err, line);
+            if (!exporter.TableFailures.isEmpty())
+                status = 1;
             if (!some || cl.has(QStringLiteral("--grants"))) {
                 exporter.ExportGrants(true, {});
                 print(out, QStringLiteral("Grants written to %1/grants.txt").arg(directory));

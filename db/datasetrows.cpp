@@ -66,9 +66,6 @@ void DataSetRows::append(const DbRowBlock &block, const QList<DbColumn> &fields,
             const bool field = col < columns;
             if (field && block.isNull(r, col)) {
                 v = {nullptr, 0};
-            } else if (field && fields[col].type == TFieldType::Binary) {
-                // Binary values have no text; reading them raises, showing them shows nothing.
-                v = {"", 0};
             } else {
                 v.data = block.data(r, col, &v.length);
                 room += field ? valueTextUtf8Room(v.length) : v.length;
@@ -81,10 +78,10 @@ void DataSetRows::append(const DbRowBlock &block, const QList<DbColumn> &fields,
                 const Value &v = values[col];
                 Cell &cell = row.cells[col];
                 cell.null = !v.data;
-                if (v.data && fields[col].type != TFieldType::Binary) {
+                if (v.data) {
                     cell.text.resize(valueTextUtf8Room(v.length));
-                    cell.text.resize(valueTextUtf8(fields[col].type, v.data, v.length, options,
-                                                   cell.text.data()));
+                    cell.text.resize(
+                        valueTextUtf8(fields[col], v.data, v.length, options, cell.text.data()));
                 }
             }
             if (rowIds)
@@ -103,8 +100,8 @@ void DataSetRows::append(const DbRowBlock &block, const QList<DbColumn> &fields,
             if (col >= columns) {
                 std::memcpy(text + c.used, v.data, v.length);
                 c.used += v.length;
-            } else if (fields[col].type != TFieldType::Binary) {
-                c.used += valueTextUtf8(fields[col].type, v.data, v.length, options, text + c.used);
+            } else {
+                c.used += valueTextUtf8(fields[col], v.data, v.length, options, text + c.used);
             }
             c.ends.push_back(quint32(c.used));
         }

@@ -31,7 +31,7 @@ public:
     void clear();
 
     // Appends the rows of a fetched block, each value as valueText gives it; a block column past
-    // the fields is the row id when rowIds is on. Binary values are kept as empty text.
+    // the fields is the row id when rowIds is on.
     void append(const DbRowBlock &block, const QList<DbColumn> &fields, bool rowIds,
                 const ValueOptions &options);
     // The rows are not checked.

@@ -1,6 +1,7 @@
 #include "fieldvalue.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -156,57 +157,151 @@ qsizetype dateTextTo(char16_t *buffer, int year, int month, int day, int hour, i
     return out - buffer;
 }
 
-bool serverDateParts(const char *data, int length, int parts[6])
+bool parseServerDate(const char *data, int length, ServerDate *d)
 {
-    auto num = [&](int from, int count) {
-        int v = 0;
-        for (int i = from; i < from + count; ++i) {
-            if (i >= length || data[i] < '0' || data[i] > '9')
-                return -1;
-            v = v * 10 + (data[i] - '0');
+    *d = ServerDate();
+    int i = 0;
+    auto number = [&](int digits, int *value) {
+        int v = 0, n = 0;
+        while (i < length && data[i] >= '0' && data[i] <= '9' && (digits == 0 || n < digits)) {
+            v = v * 10 + (data[i++] - '0');
+            ++n;
         }
-        return v;
+        *value = v;
+        return digits == 0 ? n >= 4 && n <= 9 : n == digits;
     };
-    if (length < 10 || data[4] != '-' || data[7] != '-')
+    auto expect = [&](char c) { return i < length && data[i++] == c; };
+    if (!number(0, &d->year) || !expect('-') || !number(2, &d->month) || !expect('-') ||
+        !number(2, &d->day) || d->year < 1 || d->month < 1 || d->month > 12 || d->day < 1 ||
+        d->day > 31)
         return false;
-    parts[0] = num(0, 4);
-    parts[1] = num(5, 2);
-    parts[2] = num(8, 2);
-    if (parts[0] < 1 || parts[1] < 1 || parts[1] > 12 || parts[2] < 1 || parts[2] > 31)
-        return false;
-    parts[3] = parts[4] = parts[5] = 0;
-    if (length >= 19) {
-        parts[3] = qMax(0, num(11, 2));
-        parts[4] = qMax(0, num(14, 2));
-        parts[5] = qMax(0, num(17, 2));
+    if (i < length && data[i] == ' ' && i + 1 < length && data[i + 1] >= '0' &&
+        data[i + 1] <= '9') {
+        ++i;
+        if (!number(2, &d->hour) || !expect(':') || !number(2, &d->minute) || !expect(':') ||
+            !number(2, &d->second))
+            return false;
+        if (i < length && data[i] == '.') {
+            const int start = ++i;
+            while (i < length && data[i] >= '0' && data[i] <= '9')
+                ++i;
+            int end = i;
+            while (end > start && data[end - 1] == '0')
+                --end;
+            d->fraction = QByteArrayView(data + start, end - start);
+        }
+        if (i < length && (data[i] == '+' || data[i] == '-')) {
+            const int start = i++;
+            while (i < length && ((data[i] >= '0' && data[i] <= '9') || data[i] == ':'))
+                ++i;
+            d->zone = QByteArrayView(data + start, i - start);
+        }
     }
-    return true;
+    if (i + 3 == length && data[i] == ' ' && data[i + 1] == 'B' && data[i + 2] == 'C') {
+        d->bc = true;
+        i += 3;
+    }
+    return i == length;
 }
 
-void parseServerDate(const char *data, int length, QDate *date, QTime *time)
+qsizetype serverDateTextTo(char16_t *buffer, const ServerDate &d)
 {
-    *date = QDate();
-    *time = QTime(0, 0);
-    int p[6];
-    if (!serverDateParts(data, length, p))
-        return;
-    *date = QDate(p[0], p[1], p[2]);
-    *time = QTime(p[3], p[4], p[5]);
-    if (length > 20 && data[19] == '.') {
-        int ms = 0, digits = 0;
-        for (int i = 20; i < length && digits < 3 && data[i] >= '0' && data[i] <= '9'; ++i)
-            ms = ms * 10 + (data[i] - '0'), ++digits;
-        for (; digits < 3; ++digits)
-            ms *= 10;
-        *time = time->addMSecs(ms);
+    char16_t *out = buffer;
+    const bool midnight = d.hour == 0 && d.minute == 0 && d.second == 0;
+    out += dateTextTo(out, d.year, d.month, d.day, d.hour, d.minute, d.second);
+    if (!d.fraction.isEmpty()) {
+        if (midnight)
+            for (const char c : {' ', '0', '0', ':', '0', '0', ':', '0', '0'})
+                *out++ = char16_t(c);
+        *out++ = u'.';
+        for (const char c : d.fraction.first(qMin<qsizetype>(d.fraction.size(), 9)))
+            *out++ = char16_t(c);
     }
+    for (const char c : d.zone.first(qMin<qsizetype>(d.zone.size(), 12)))
+        *out++ = char16_t(c);
+    if (d.bc)
+        for (const char c : {' ', 'B', 'C'})
+            *out++ = char16_t(c);
+    return out - buffer;
+}
+
+QString serverDateText(const char *data, int length)
+{
+    ServerDate d;
+    if (!parseServerDate(data, length, &d))
+        return QString::fromUtf8(data, length);
+    char16_t buffer[serverDateRoom];
+    const qsizetype n = serverDateTextTo(buffer, d);
+    return QString(reinterpret_cast<const QChar *>(buffer), n);
+}
+
+QDateTime parseRegionalDate(const QString &text)
+{
+    const QLocale locale;
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression years(QStringLiteral("y+"));
+    format.replace(years, QStringLiteral("yyyy"));
+    const QString t = text.trimmed();
+    for (const QString &f :
+         {format + QStringLiteral(" H:mm:ss"), format + QStringLiteral(" H:mm"),
+          QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm")}) {
+        QDateTime d = locale.toDateTime(t, f);
+        if (d.isValid())
+            return QDateTime(d.date(), d.time(), Qt::UTC);
+    }
+    for (const QString &f : {format, QStringLiteral("yyyy-MM-dd")}) {
+        QDate d = locale.toDate(t, f);
+        if (d.isValid())
+            return QDateTime(d, QTime(0, 0), Qt::UTC);
+    }
+    return QDateTime();
+}
+
+QString serverDateFromText(const QString &text)
+{
+    QString t = text.trimmed();
+    const bool bc = t.endsWith(QLatin1String(" BC"));
+    if (bc)
+        t.chop(3);
+    // The time, when there is one, is the last word: H:mm[:ss], a fraction, a zone.
+    static const QRegularExpression time(QStringLiteral(
+        "^(\\d{1,2}:\\d{2}(?::\\d{2})?)(?:\\.(\\d{1,9}))?([+-]\\d{2}(?::?\\d{2}){0,2})?$"));
+    QString head = t, fraction, zone;
+    const qsizetype blank = t.lastIndexOf(u' ');
+    if (blank > 0) {
+        const QRegularExpressionMatch m = time.match(t.mid(blank + 1));
+        if (m.hasMatch()) {
+            head = t.left(blank + 1) + m.captured(1);
+            fraction = m.captured(2);
+            zone = m.captured(3);
+        }
+    }
+    const QDateTime d = parseRegionalDate(head);
+    if (!d.isValid())
+        return QString();
+    QString out = QStringLiteral("%1-%2 %3")
+                      .arg(d.date().year(), 4, 10, QLatin1Char('0'))
+                      .arg(d.date().toString(QStringLiteral("MM-dd")),
+                           d.time().toString(QStringLiteral("HH:mm:ss")));
+    if (!fraction.isEmpty())
+        out += u'.' + fraction;
+    out += zone;
+    if (bc)
+        out += QStringLiteral(" BC");
+    return out;
 }
 
 QDateTime valueDateTime(const char *data, int length)
 {
-    QDate d;
-    QTime t;
-    parseServerDate(data, length, &d, &t);
+    ServerDate d;
+    if (!parseServerDate(data, length, &d))
+        return QDateTime();
+    // QDate counts 1 BC as year -1, as the server does.
+    const QDate date(d.bc ? -d.year : d.year, d.month, d.day);
+    int ms = 0;
+    for (int k = 0; k < 3; ++k)
+        ms = ms * 10 + (k < d.fraction.size() ? d.fraction[k] - '0' : 0);
     // A wall-clock value: no time zone may shift it or find it in a daylight-saving gap.
-    return d.isValid() ? QDateTime(d, t, Qt::UTC) : QDateTime();
+    return date.isValid() ? QDateTime(date, QTime(d.hour, d.minute, d.second, ms), Qt::UTC)
+                          : QDateTime();
 }

@@ -22,6 +22,7 @@ struct DbColumn
     int size = 0;      // declared length of text columns, 0 when unknown
     int precision = 0; // numbers: declared precision, 0 when unknown
     int scale = 0;
+    bool fixedLength = false; // CHAR, NCHAR: the server pads the value to its length
 };
 
 // One named bind value. A null QVariant binds NULL.

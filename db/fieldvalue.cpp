@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -32,13 +33,35 @@ bool hasExponent(const char *data, int length)
     return false;
 }
 
-int trimmedLength(const char *data, int length, const ValueOptions &options)
+int trimmedLength(const DbColumn &column, const char *data, int length, const ValueOptions &options)
 {
-    if (options.trimStrings) {
+    // Only a fixed-length value is padded by the server; any other text's trailing blanks are
+    // its own.
+    if (options.trimStrings && column.fixedLength) {
         while (length > 0 && data[length - 1] == ' ')
             --length;
     }
     return length;
+}
+
+// The server's bytea text ("\x0102ff") as upper-case hexadecimal digits, Oracle's form of RAW.
+qsizetype hexTo(const char *data, int length, char *out)
+{
+    if (length >= 2 && data[0] == '\\' && data[1] == 'x') {
+        data += 2;
+        length -= 2;
+    }
+    for (int i = 0; i < length; ++i) {
+        const char c = data[i];
+        out[i] = c >= 'a' && c <= 'f' ? char(c - 'a' + 'A') : c;
+    }
+    return length;
+}
+
+// A float the server wrote with an exponent, as plainNumber writes it.
+QByteArray floatText(const char *data, int length)
+{
+    return plainNumber(QByteArray(data, length).toDouble()).toLatin1();
 }
 
 } // namespace
@@ -49,40 +72,53 @@ QString plainNumber(double value)
         return QStringLiteral("NaN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    char buf[400];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    return QString::fromLatin1(buf, r.ptr - buf);
+    char buf[64];
+    // The shortest digits that read back as the same double, and their exponent.
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const std::string_view sci(buf, r.ptr - buf);
+    const size_t e = sci.find('e');
+    int exponent = 0;
+    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
+                    exponent);
+    if (exponent >= -7 && exponent < 21) {
+        char fixed[64];
+        auto f = std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed);
+        return QString::fromLatin1(fixed, f.ptr - fixed);
+    }
+    QString text = QString::fromLatin1(sci.data(), qsizetype(e));
+    text += exponent < 0 ? QLatin1String("E-") : QLatin1String("E+");
+    text += QString::number(std::abs(exponent));
+    return text;
 }
 
-QString valueText(TFieldType type, const char *data, int length, const ValueOptions &options)
+QString valueText(const DbColumn &column, const char *data, int length, const ValueOptions &options)
 {
-    switch (type) {
+    switch (column.type) {
     case TFieldType::Integer:
         return QString::fromLatin1(data, length);
     case TFieldType::Float:
         // numeric prints plain digits already; float4/float8 may use an exponent.
         if (!hasExponent(data, length))
             return QString::fromLatin1(data, length);
-        return plainNumber(QByteArray(data, length).toDouble());
-    case TFieldType::Date: {
-        int p[6];
-        if (!serverDateParts(data, length, p))
-            return QString();
-        return dateText(p[0], p[1], p[2], p[3], p[4], p[5]);
+        return QString::fromLatin1(floatText(data, length));
+    case TFieldType::Date:
+        return serverDateText(data, length);
+    case TFieldType::Binary: {
+        QByteArray hex(length, Qt::Uninitialized);
+        hex.truncate(hexTo(data, length, hex.data()));
+        return QString::fromLatin1(hex);
     }
-    case TFieldType::Binary:
-        throw EOracleError(QStringLiteral("Binary data (BLOB) cannot be read as text"));
     case TFieldType::Text:
         break;
     }
-    length = trimmedLength(data, length, options);
+    length = trimmedLength(column, data, length, options);
     return withCrLf(QString::fromUtf8(data, length));
 }
 
-qsizetype valueTextUtf8(TFieldType type, const char *data, int length, const ValueOptions &options,
-                        char *out)
+qsizetype valueTextUtf8(const DbColumn &column, const char *data, int length,
+                        const ValueOptions &options, char *out)
 {
-    switch (type) {
+    switch (column.type) {
     case TFieldType::Integer:
         std::memcpy(out, data, length);
         return length;
@@ -91,16 +127,18 @@ qsizetype valueTextUtf8(TFieldType type, const char *data, int length, const Val
             std::memcpy(out, data, length);
             return length;
         } else {
-            const QByteArray plain = plainNumber(QByteArray(data, length).toDouble()).toLatin1();
+            const QByteArray plain = floatText(data, length);
             std::memcpy(out, plain.constData(), plain.size());
             return plain.size();
         }
     case TFieldType::Date: {
-        int p[6];
-        if (!serverDateParts(data, length, p))
-            return 0;
-        char16_t buffer[dateTextRoom];
-        const qsizetype n = dateTextTo(buffer, p[0], p[1], p[2], p[3], p[4], p[5]);
+        ServerDate d;
+        if (!parseServerDate(data, length, &d)) {
+            std::memcpy(out, data, length);
+            return length;
+        }
+        char16_t buffer[serverDateRoom];
+        const qsizetype n = serverDateTextTo(buffer, d);
         bool ascii = true;
         for (qsizetype i = 0; i < n; ++i) {
             ascii = ascii && buffer[i] < 0x80;
@@ -114,11 +152,11 @@ qsizetype valueTextUtf8(TFieldType type, const char *data, int length, const Val
         return utf8.size();
     }
     case TFieldType::Binary:
-        throw EOracleError(QStringLiteral("Binary data (BLOB) cannot be read as text"));
+        return hexTo(data, length, out);
     case TFieldType::Text:
         break;
     }
-    length = trimmedLength(data, length, options);
+    length = trimmedLength(column, data, length, options);
     char *o = out;
     const char *end = data + length;
     for (const char *p = data; p < end;) {

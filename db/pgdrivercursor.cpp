@@ -6,6 +6,9 @@
 namespace pgdriver {
 namespace {
 
+// char(n): the server pads its values with blanks to their length.
+constexpr Oid bpcharOid = 1042;
+
 TFieldType fieldTypeOf(Oid oid, int mod, int *precision, int *scale, int *size)
 {
     *precision = *scale = *size = 0;
@@ -66,6 +69,7 @@ QList<DbColumn> columnsOf(const PGresult *r)
         QString name = QString::fromUtf8(PQfname(r, i));
         c.name = name == name.toLower() ? name.toUpper() : name;
         c.type = fieldTypeOf(PQftype(r, i), PQfmod(r, i), &c.precision, &c.scale, &c.size);
+        c.fixedLength = PQftype(r, i) == bpcharOid;
         cols.append(c);
     }
     return cols;

@@ -359,9 +359,6 @@ QByteArrayView TOracleDataSet::fieldAsUtf8(int i) const
     checkCell(m_current, i);
     if (m_rows.isNull(m_current, i))
         return QByteArrayView();
-    if (m_columns[i].type == TFieldType::Binary)
-        throw EOracleError(QStringLiteral("Field %1: binary data (BLOB) cannot be read as text")
-                               .arg(m_columns[i].name));
     return m_rows.text(m_current, i);
 }
 

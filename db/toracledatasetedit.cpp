@@ -21,24 +21,7 @@ const QString kNotEditable =
 
 QDateTime oracledataset::parseDateText(const QString &text)
 {
-    const QLocale locale;
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    static const QRegularExpression years(QStringLiteral("y+"));
-    format.replace(years, QStringLiteral("yyyy"));
-    const QString t = text.trimmed();
-    for (const QString &f :
-         {format + QStringLiteral(" H:mm:ss"), format + QStringLiteral(" H:mm"),
-          QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm")}) {
-        QDateTime d = locale.toDateTime(t, f);
-        if (d.isValid())
-            return QDateTime(d.date(), d.time(), Qt::UTC);
-    }
-    for (const QString &f : {format, QStringLiteral("yyyy-MM-dd")}) {
-        QDate d = locale.toDate(t, f);
-        if (d.isValid())
-            return QDateTime(d, QTime(0, 0), Qt::UTC);
-    }
-    return QDateTime();
+    return parseRegionalDate(text);
 }
 
 // Editing.
@@ -107,8 +90,7 @@ void TOracleDataSet::edit()
             const int f = fields[k];
             const QByteArray &v = stored.values.value(k);
             const QString now =
-                v.isNull() ? QString()
-                           : valueText(m_columns[f].type, v.constData(), int(v.size()), opt);
+                v.isNull() ? QString() : valueText(m_columns[f], v.constData(), int(v.size()), opt);
             if (v.isNull() != m_rows.isNull(m_current, f) || now != value(m_current, f))
                 throw EOracleError(QStringLiteral("The record has been changed by another "
                                                   "session (field %1); refresh to see it as it "
@@ -193,8 +175,9 @@ QVariant TOracleDataSet::valueForServer(int field, const Cell &cell) const
     if (cell.null)
         return QVariant();
     if (m_columns[field].type == TFieldType::Date) {
-        // Dates are shown in the regional format, which the server need not read.
-        if (QDateTime d = parseDateText(QString::fromUtf8(cell.text)); d.isValid())
+        // Dates are shown in the regional format, which the server need not read; its own
+        // form keeps the fraction of a second, the zone and the era.
+        if (const QString d = serverDateFromText(QString::fromUtf8(cell.text)); !d.isEmpty())
             return d;
     }
     return textForServer(QString::fromUtf8(cell.text));
@@ -211,9 +194,8 @@ void TOracleDataSet::takeStored(Row &row, const DbStoredRow &stored)
         const QByteArray &v = stored.values[k++];
         Cell &c = row.cells[f];
         c.null = v.isNull();
-        c.text = c.null || m_columns[f].type == TFieldType::Binary
-                     ? QByteArray()
-                     : valueText(m_columns[f].type, v.constData(), int(v.size()), opt).toUtf8();
+        c.text = c.null ? QByteArray()
+                        : valueText(m_columns[f], v.constData(), int(v.size()), opt).toUtf8();
     }
 }
 

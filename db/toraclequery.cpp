@@ -158,10 +158,21 @@ QString TOracleQuery::fieldAsString(int i) const
     int len = 0;
     const char *d = m_block->data(m_row, i, &len);
     try {
-        return valueText(m_columns[i].type, d, len, m_session->valueOptions());
+        return valueText(m_columns[i], d, len, m_session->valueOptions());
     } catch (const EOracleError &e) {
         throw EOracleError(QStringLiteral("Field %1: %2").arg(m_columns[i].name, e.message()));
     }
+}
+
+QByteArrayView TOracleQuery::fieldServerText(int i) const
+{
+    checkRow(i);
+    if (m_block->isNull(m_row, i))
+        return QByteArrayView();
+    int len = 0;
+    const char *d = m_block->data(m_row, i, &len);
+    // Not a null view, however short: only NULL is one.
+    return len == 0 ? QByteArrayView("", 0) : QByteArrayView(d, len);
 }
 
 double TOracleQuery::fieldAsFloat(int i) const

@@ -54,6 +54,10 @@ public:
     double fieldAsFloat(int i) const;
     double fieldAsFloat(const QString &name) const { return fieldAsFloat(fieldIndexOrRaise(name)); }
     qint64 fieldAsInteger(int i) const;
+    // The value as the server wrote it (UTF-8; bytea as "\x" and hexadecimal digits, dates in
+    // ISO form), valid until the next row; null for NULL. For writers that must carry the
+    // database's value whole.
+    QByteArrayView fieldServerText(int i) const;
     bool fieldIsNull(int i) const;
     bool fieldIsNull(const QString &name) const { return fieldIsNull(fieldIndexOrRaise(name)); }
 

@@ -107,7 +107,7 @@ QString TOracleSession::serverVersion()
         if (block->rowCount() > 0 && !block->isNull(0, 0)) {
             int len = 0;
             const char *d = block->data(0, 0, &len);
-            text = valueText(r.cursor->columns().value(0).type, d, len, m_options);
+            text = valueText(r.cursor->columns().value(0), d, len, m_options);
         }
         r.cursor->close();
         return text;

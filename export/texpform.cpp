@@ -229,9 +229,18 @@ void TExpForm::BtnExportClick()
         m_progress->setValue(int(maximum > top ? position * top / maximum : position));
     };
     switch (m_pages->currentIndex()) {
-    case 0:
+    case 0: {
         exporter.ExportTableData(selectedEntries(m_tables));
+        m_progress->reset();
+        // The export is silent when all went well; tables it could not write, and columns it
+        // left out, are told.
+        const QStringList report = exporter.Report();
+        if (!report.isEmpty())
+            TUserInterface::instance().messageBox(
+                this, report.join(u'\n'), windowTitle(), QMessageBox::Ok,
+                exporter.TableFailures.isEmpty() ? QMessageBox::Information : QMessageBox::Warning);
         break;
+    }
     case 1:
         exporter.ExportGrants(itemIndex(m_grantsOn) == 0, selectedEntries(m_objects));
         break;

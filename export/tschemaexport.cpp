@@ -8,26 +8,15 @@
 #include "tobjectddl.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 namespace {
 
 const QString kSourceNotAvailable = QStringLiteral("(Source not available)");
 
-// The value in single quotes, its own quotes doubled.
-void appendQuoted(QString &line, const QString &value)
+// A grantee as GRANT names it: PUBLIC is a keyword there, not a user to quote.
+QString granteeName(const QString &grantee)
 {
-    line += u'\'';
-    if (value.contains(u'\'')) {
-        for (const QChar c : value) {
-            if (c == u'\'')
-                line += u'\'';
-            line += c;
-        }
-    } else {
-        line += value;
-    }
-    line += u'\'';
+    return grantee == QLatin1String("PUBLIC") ? grantee : oracleIdentifier(grantee);
 }
 
 } // namespace
@@ -51,10 +40,52 @@ QString TSchemaExport::TableFileName(const QString &directory, const QString &ta
     return exportTableFileName(directory, table);
 }
 
-QString TSchemaExport::SqlName(const QString &name)
+QString TSchemaExport::SqlLiteral(TFieldType type, QByteArrayView v)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$#]*$"));
-    return plain.match(name).hasMatch() ? name : quotedIdentifier(name);
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    if (type == TFieldType::Binary)
+        return QStringLiteral("HEXTORAW('%1')")
+            .arg(QString::fromLatin1(v.startsWith("\\x") ? v.sliced(2) : v).toUpper());
+    const QString text = QString::fromUtf8(v);
+    // Oracle reads '' as NULL, and so does Torvane's own loader where '' stands alone as a
+    // value; an empty text that PostgreSQL keeps apart from NULL is written so that it stays
+    // one.
+    if (text.isEmpty())
+        return QStringLiteral("''||''");
+    QString out;
+    out.reserve(text.size() + 8);
+    bool open = false;
+    for (const QChar c : text) {
+        if (c == u'\r') {
+            if (open)
+                out += u'\'';
+            out += out.isEmpty() ? QStringLiteral("CHR(13)") : QStringLiteral("||CHR(13)");
+            open = false;
+            continue;
+        }
+        if (!open) {
+            if (!out.isEmpty())
+                out += QStringLiteral("||");
+            out += u'\'';
+            open = true;
+        }
+        if (c == u'\'')
+            out += u'\'';
+        out += c;
+    }
+    if (open)
+        out += u'\'';
+    return out;
+}
+
+QStringList TSchemaExport::Report() const
+{
+    QStringList lines;
+    for (const TableFailure &f : TableFailures)
+        lines << QStringLiteral("%1 was not exported: %2").arg(f.table, f.reason);
+    lines << Notes;
+    return lines;
 }
 
 QString TSchemaExport::filePath(const QString &fileName) const
@@ -74,13 +105,23 @@ void TSchemaExport::requireConnection(const QString &fileName) const
 
 void TSchemaExport::ExportTableData(const QStringList &tables)
 {
-    for (const QString &table : tables)
-        exportTable(table);
+    TableFailures.clear();
+    Notes.clear();
+    for (const QString &table : tables) {
+        try {
+            exportTable(table);
+        } catch (const std::exception &e) {
+            // The others are still written; this one is reported by name with its reason.
+            m_expQuery->close();
+            const auto *oe = dynamic_cast<const EOracleError *>(&e);
+            TableFailures.append({table, oe ? oe->message() : QString::fromUtf8(e.what())});
+        }
+    }
 }
 
 void TSchemaExport::exportTable(const QString &table)
 {
-    const QString name = SqlName(table);
+    const QString name = oracleIdentifier(table);
     const qint64 rows =
         m_context->QueryValue(QStringLiteral("SELECT COUNT(*) FROM ") + name).toLongLong();
     if (rows == 0)
@@ -116,12 +157,15 @@ void TSchemaExport::exportTable(const QString &table)
     };
 
     QList<int> columns;
-    QStringList names;
+    QStringList names, skipped;
     for (int i = 0; i < q->fieldCount(); ++i) {
-        if (IsSkippedColumnType(dataTypes.value(q->fieldName(i))))
+        const QString type = dataTypes.value(q->fieldName(i));
+        if (IsSkippedColumnType(type)) {
+            skipped << QStringLiteral("%1 (%2)").arg(q->fieldName(i), type);
             continue;
+        }
         columns << i;
-        names << SqlName(q->fieldName(i));
+        names << oracleIdentifier(q->fieldName(i));
     }
     const QString head = QStringLiteral("INSERT INTO ") + name + u'(' + names.join(u',') +
                          QStringLiteral(") VALUES (");
@@ -137,29 +181,23 @@ void TSchemaExport::exportTable(const QString &table)
             const int i = columns[c];
             if (c > 0)
                 line += u',';
-            QString value;
-            try {
-                value = q->fieldAsString(i);
-            } catch (const EOracleError &e) {
-                if (q->fieldType(i) == TFieldType::Binary)
-                    throw EOracleError(
-                        QStringLiteral("The export of %1 stops at the column %2: its "
-                                       "binary data (BLOB) cannot be written as text.")
-                            .arg(table, q->fieldName(i)));
-                throw EOracleError(
-                    QStringLiteral("The export of %1 stops: %2").arg(table, e.message()));
-            }
-            appendQuoted(line, value);
+            line += SqlLiteral(q->fieldType(i), q->fieldServerText(i));
         }
         line += QStringLiteral(");");
+        // A line feed inside a value is a line break of the file, which every reader reads
+        // back as one.
+        if (line.contains(u'\n'))
+            line.replace(u'\n', QLatin1String("\r\n"));
         file.writeLine(line);
         ++position;
         if (Progress)
             Progress(table, 1, rows, position);
     }
+    file.close();
     if (Progress)
         Progress(table, 1, rows, 0);
-    file.close();
+    if (!skipped.isEmpty())
+        Notes << QStringLiteral("%1: left out of the export: %2").arg(table, skipped.join(u", "));
 }
 
 void TSchemaExport::WriteGrantGroups(TOracleQuery *q, bool keyedByTable, TExportFile &file)
@@ -169,7 +207,8 @@ void TSchemaExport::WriteGrantGroups(TOracleQuery *q, bool keyedByTable, TExport
     auto writeRun = [&] {
         if (!privileges.isEmpty())
             file.writeLine(QStringLiteral("GRANT %1 ON %2 TO %3;")
-                               .arg(privileges.join(QLatin1String(", ")), table, grantee));
+                               .arg(privileges.join(QLatin1String(", ")), oracleIdentifier(table),
+                                    granteeName(grantee)));
         privileges.clear();
     };
     for (; !q->eof(); q->next()) {

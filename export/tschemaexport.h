@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dbdriver.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -28,8 +29,21 @@ public:
     std::function<void(const QString &table, qint64 minimum, qint64 maximum, qint64 position)>
         Progress;
 
-    // One INSERT script per table that has rows, in the order given.
+    // A table that could not be written, and why (the server's or the file system's message).
+    struct TableFailure
+    {
+        QString table;
+        QString reason;
+    };
+
+    // One INSERT script per table that has rows, in the order given. A table that cannot be
+    // written is added to TableFailures and leaves no file; the others are written all the same.
+    // Columns left out (LONG, LONG RAW) are named in Notes.
     void ExportTableData(const QStringList &tables);
+    QList<TableFailure> TableFailures;
+    QStringList Notes;
+    // The failures and notes as lines for the user.
+    QStringList Report() const;
     // grants.txt: every grant on the owner's objects, or those on the objects of the entries
     // ("NAME-TYPE", as the grants list shows them).
     void ExportGrants(bool allObjects, const QStringList &entries);
@@ -49,8 +63,11 @@ public:
     // The path of a table's script: the table name made safe as a file name, so that the file
     // always lands directly in the folder.
     static QString TableFileName(const QString &directory, const QString &table);
-    // A name as it goes into SQL: as listed when it is a plain name, in double quotes otherwise.
-    static QString SqlName(const QString &name);
+    // A value of the server's text as the INSERT scripts write it: NULL; a number or a date in
+    // quotes (ISO dates, which read the same under any regional settings); binary data as
+    // HEXTORAW('...'); text in quotes with its quotes doubled, a CR as CHR(13) outside the
+    // quotes, so that no editor's or reader's line ends can change it.
+    static QString SqlLiteral(TFieldType type, QByteArrayView serverText);
 
 private:
     void exportTable(const QString &table);

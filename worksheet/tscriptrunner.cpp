@@ -35,7 +35,8 @@ bool TScriptRunner::ExecuteScript(const QStringList &editorLines, QStringList *a
     if (firstUnrun > 0)
         m_output->unrunText(firstUnrun, lastUnrun);
     // One pass over the script, not one per statement: a long script stays linear.
-    const QList<QStringList> statements = SplitStatements(script);
+    const QList<QStringList> statements =
+        m_sqlPlusRule ? SplitSqlPlusStatements(script) : SplitStatements(script);
     for (int k = 1; k <= statements.size();) {
         const QStringList &statement = statements[k - 1];
         if (statement.isEmpty())

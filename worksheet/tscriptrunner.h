@@ -50,6 +50,8 @@ public:
     void setCollectServerOutput(bool on);
     // The encoding of "@" files; empty is UTF-8 (see ScriptFile).
     void setScriptEncoding(const QString &encoding) { m_encoding = encoding; }
+    // When on, scripts are split by SplitSqlPlusStatements instead of the worksheet's rule.
+    void setSqlPlusRule(bool on) { m_sqlPlusRule = on; }
 
 private:
     // True when the statement may go to the server together with its neighbours: it reads no
@@ -69,4 +71,5 @@ private:
     bool m_collectOutput = false;
     bool m_driverCollects = false;
     QString m_encoding;
+    bool m_sqlPlusRule = false;
 };

@@ -76,3 +76,10 @@ CREATE OR REPLACE FUNCTION sys.decode(expr integer, s1 integer, r1 text, s2 inte
   RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE
   AS $$ SELECT CASE expr WHEN s1 THEN r1 WHEN s2 THEN r2 WHEN s3 THEN r3
                          ELSE otherwise::text END $$;
+
+-- Oracle's HEXTORAW and RAWTOHEX: the schema export writes binary values as HEXTORAW('...'),
+-- which loads back into a RAW, LONG RAW or BLOB column (bytea here) unchanged.
+CREATE OR REPLACE FUNCTION sys.hextoraw(hex text) RETURNS bytea
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT decode(hex, 'hex') $$;
+CREATE OR REPLACE FUNCTION sys.rawtohex(raw bytea) RETURNS text
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT upper(encode(raw, 'hex')) $$;

@@ -54,9 +54,12 @@ TEST_F(PgDriver, ValuesArriveAsOracleStyleText)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     TOracleQuery q(s.get());
-    q.sql() << QStringLiteral("select 42::int8 as i, 1234.50::numeric(8,2) as n, 1e25::float8 as f,")
+    q.sql() << QStringLiteral(
+                   "select 42::int8 as i, 1234.50::numeric(8,2) as n, 1e25::float8 as f,")
             << QStringLiteral("  'ab  '::char(6) as c, E'x\\ny' as t, null::text as z,")
-            << QStringLiteral("  timestamp '2024-02-29 10:11:12' as d, 7::numeric(5,0) as k");
+            << QStringLiteral("  timestamp '2024-02-29 10:11:12' as d, 7::numeric(5,0) as k,")
+            << QStringLiteral("  'ab  '::varchar as v, '\\x00ff'::bytea as b,")
+            << QStringLiteral("  timestamp '0044-03-15 10:11:12.5 BC' as bc");
     q.execute();
     ASSERT_FALSE(q.eof());
     EXPECT_EQ(q.fieldName(0), QStringLiteral("I"));
@@ -64,7 +67,7 @@ TEST_F(PgDriver, ValuesArriveAsOracleStyleText)
     EXPECT_EQ(q.fieldType(0), TFieldType::Integer);
     EXPECT_EQ(q.field(1), QStringLiteral("1234.50"));
     EXPECT_EQ(q.fieldType(1), TFieldType::Float);
-    EXPECT_EQ(q.field(2), QStringLiteral("10000000000000000905969664"));
+    EXPECT_EQ(q.field(2), QStringLiteral("1E+25"));
     EXPECT_EQ(q.field(3), QStringLiteral("ab"));
     EXPECT_EQ(q.field(4), QStringLiteral("x\r\ny"));
     EXPECT_EQ(q.field(5), QString());
@@ -72,6 +75,12 @@ TEST_F(PgDriver, ValuesArriveAsOracleStyleText)
     EXPECT_EQ(q.field(6), QStringLiteral("2/29/2024 10:11:12"));
     EXPECT_EQ(q.fieldType(6), TFieldType::Date);
     EXPECT_EQ(q.fieldType(7), TFieldType::Integer);
+    // Only a CHAR's padding is trimmed; binary data shows as hexadecimal digits; a date keeps
+    // its fraction and its era.
+    EXPECT_EQ(q.field(8), QStringLiteral("ab  "));
+    EXPECT_EQ(q.field(9), QStringLiteral("00FF"));
+    EXPECT_EQ(q.fieldType(9), TFieldType::Binary);
+    EXPECT_EQ(q.field(10), QStringLiteral("3/15/0044 10:11:12.5 BC"));
     q.next();
     EXPECT_TRUE(q.eof());
     EXPECT_THROW(q.field(0), EOracleError);

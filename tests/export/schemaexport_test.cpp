@@ -5,6 +5,7 @@
 #include "qtprinters.h"
 #include "scripteddriver.h"
 #include "scriptedui.h"
+#include "sqltext.h"
 #include "tappcontext.h"
 #include "texpform.h"
 #include "texportfile.h"
@@ -80,13 +81,13 @@ protected:
     void addTable(const QString &name, const QList<DbColumn> &columns, const QStringList &types,
                   const QList<QVariantList> &rows)
     {
-        db.addQuery(QStringLiteral("SELECT COUNT(*) FROM ") + TSchemaExport::SqlName(name),
+        db.addQuery(QStringLiteral("SELECT COUNT(*) FROM ") + oracleIdentifier(name),
                     QStringList{"COUNT(*)"}, {{QString::number(rows.size())}});
         QList<QVariantList> typeRows;
         for (int i = 0; i < columns.size(); ++i)
             typeRows << QVariantList{columns[i].name, types[i]};
         db.addQuery(columnTypesSql(name), QStringList{"COLUMN_NAME", "DATA_TYPE"}, typeRows);
-        db.addQuery(QStringLiteral("SELECT * FROM ") + TSchemaExport::SqlName(name), columns, rows);
+        db.addQuery(QStringLiteral("SELECT * FROM ") + oracleIdentifier(name), columns, rows);
     }
     QByteArray contents(const QString &fileName) const
     {
@@ -115,7 +116,7 @@ TEST_F(SchemaExport, TableDataIsOneInsertPerRowWithoutLongColumnsAndWithQuotesDo
     EXPECT_EQ(contents("EMP.txt"),
               QStringLiteral(
                   "INSERT INTO EMP(EMPNO,ENAME,SAL) VALUES ('7369','O''BRIEN','3.5');\r\n"
-                  "INSERT INTO EMP(EMPNO,ENAME,SAL) VALUES ('7370','O''','');\r\n"
+                  "INSERT INTO EMP(EMPNO,ENAME,SAL) VALUES ('7370','O''',NULL);\r\n"
                   "INSERT INTO EMP(EMPNO,ENAME,SAL) VALUES ('7371','two\r\nlines Zoë','0');\r\n")
                   .toUtf8());
     EXPECT_EQ(
@@ -125,6 +126,33 @@ TEST_F(SchemaExport, TableDataIsOneInsertPerRowWithoutLongColumnsAndWithQuotesDo
         << "a table without rows gets no file";
     EXPECT_EQ(positions, (QList<qint64>{1, 2, 3, 4, 0, 1, 2, 3, 0}));
     EXPECT_TRUE(db.sqlTexts().contains(QStringLiteral("SELECT * FROM EMP")));
+    EXPECT_TRUE(exporter->TableFailures.isEmpty());
+    EXPECT_EQ(exporter->Report(), (QStringList{"EMP: left out of the export: NOTES (LONG)",
+                                               "ONLYLONG: left out of the export: L (LONG)"}));
+}
+
+TEST_F(SchemaExport, ValuesAreWrittenAsTheDatabaseHoldsThem)
+{
+    // The server's own text: an empty text apart from NULL, CRs that no line end may change,
+    // binary data, ISO dates with a fraction, a zone and an era, names that need quotes.
+    addTable(QStringLiteral("Hard"),
+             {{"T", TFieldType::Text},
+              {"B", TFieldType::Binary},
+              {"D", TFieldType::Date},
+              {"select", TFieldType::Float}},
+             {"VARCHAR2", "RAW", "TIMESTAMP(6) WITH TIME ZONE", "FLOAT"},
+             {{"", "\\x00ff", "2024-03-05 13:04:59.25+01", "1e+300"},
+              {"a\rb\r\nc\r", QVariant(), "0044-03-15 00:00:00 BC", QVariant()},
+              {"\r", "\\x", QVariant(), "-0"}});
+    exporter->ExportTableData({"Hard"});
+    EXPECT_EQ(contents("Hard.txt"),
+              QByteArray("INSERT INTO \"Hard\"(T,B,D,\"select\") VALUES "
+                         "(''||'',HEXTORAW('00FF'),'2024-03-05 13:04:59.25+01','1e+300');\r\n"
+                         "INSERT INTO \"Hard\"(T,B,D,\"select\") VALUES "
+                         "('a'||CHR(13)||'b'||CHR(13)||'\r\nc'||CHR(13),NULL,"
+                         "'0044-03-15 00:00:00 BC',NULL);\r\n"
+                         "INSERT INTO \"Hard\"(T,B,D,\"select\") VALUES "
+                         "(CHR(13),HEXTORAW(''),NULL,'-0');\r\n"));
 }
 
 TEST_F(SchemaExport, SkippedColumnTypes)
@@ -168,31 +196,32 @@ TEST_F(SchemaExport, ATableNameThatIsAPathWritesInsideTheFolder)
               QByteArray("INSERT INTO \"../escape\"(ID) VALUES ('1');\r\n"));
 }
 
-TEST_F(SchemaExport, BinaryDataStopsTheExportNamingTableAndColumnAndWritesNoHalfScript)
+TEST_F(SchemaExport, ATableThatFailsIsReportedAndLeavesNoFileWhileTheOthersAreWritten)
 {
     addTable(QStringLiteral("DEPT"), {{"ID", TFieldType::Integer}}, {"NUMBER"}, {{"1"}});
-    addTable(QStringLiteral("DOCS"), {{"ID", TFieldType::Integer}, {"BODY", TFieldType::Binary}},
-             {"NUMBER", "BLOB"}, {{"1", QVariant()}, {"2", "\\x00ff"}, {"3", QVariant()}});
+    db.addQuery(QStringLiteral("SELECT COUNT(*) FROM DOCS"), QStringList{"COUNT(*)"}, {{"2"}});
+    db.addError(QStringLiteral("SELECT * FROM DOCS"), QStringLiteral("permission denied"));
     addTable(QStringLiteral("LATER"), {{"ID", TFieldType::Integer}}, {"NUMBER"}, {{"1"}});
-    try {
-        exporter->ExportTableData({"DEPT", "DOCS", "LATER"});
-        FAIL() << "no error";
-    } catch (const EOracleError &e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("DOCS"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QLatin1String("BODY"))) << e.message().toStdString();
-    }
-    EXPECT_EQ(contents("DEPT.txt"), QByteArray("INSERT INTO DEPT(ID) VALUES ('1');\r\n"));
-    EXPECT_FALSE(QFile::exists(dir.filePath("DOCS.txt")));
-    EXPECT_FALSE(QFile::exists(dir.filePath("LATER.txt")));
-    EXPECT_EQ(files(), QStringList{"DEPT.txt"}) << "no temporary file is left behind";
+    exporter->ExportTableData({"DEPT", "DOCS", "LATER"});
+    ASSERT_EQ(exporter->TableFailures.size(), 1);
+    EXPECT_EQ(exporter->TableFailures[0].table, QStringLiteral("DOCS"));
+    EXPECT_EQ(exporter->TableFailures[0].reason, QStringLiteral("permission denied"));
+    EXPECT_EQ(exporter->Report(),
+              QStringList{QStringLiteral("DOCS was not exported: permission denied")});
+    EXPECT_EQ(files(), (QStringList{"DEPT.txt", "LATER.txt"}));
+    EXPECT_EQ(contents("LATER.txt"), QByteArray("INSERT INTO LATER(ID) VALUES ('1');\r\n"));
 }
 
 TEST_F(SchemaExport, AMissingFolderEndsTheExportWithThePathAndTheSystemsMessage)
 {
     addTable(QStringLiteral("DEPT"), {{"ID", TFieldType::Integer}}, {"NUMBER"}, {{"1"}});
     exporter->Directory = dir.filePath("missing");
+    // Each table is reported; the other files end their export.
+    exporter->ExportTableData({"DEPT"});
+    ASSERT_EQ(exporter->TableFailures.size(), 1);
+    EXPECT_TRUE(exporter->TableFailures[0].reason.contains(dir.filePath("missing/DEPT.txt")));
+    EXPECT_TRUE(exporter->TableFailures[0].reason.contains("No such file or directory"));
     for (const auto &run : std::initializer_list<std::function<void()>>{
-             [&] { exporter->ExportTableData({"DEPT"}); },
              [&] { exporter->ExportGrants(true, {}); }, [&] { exporter->ExportViews({}); },
              [&] { exporter->ExportStoredCode(false, false, false); }}) {
         try {

@@ -226,75 +226,53 @@ TEST_F(Transfer, CancellingWritesAndAsksNothing)
 
 TEST_F(Transfer, AFailedWorkbookLeavesTheFileAsItWasAndTheNextTransferWorks)
 {
-    // The writer's own failure (a value of 256 characters; 255 still fit) and one of the data
-    // set while the writer is open (a binary value cannot be read as text).
-    const struct
+    // The writer's own failure: a value of 256 characters (255 still fit). A workbook of the
+    // same name stays as it was.
     {
-        QStringList fields;
-        QList<QVariantList> rows;
-        QString message;
-    } cases[] = {
-        {{"ID", "NAME"},
-         {{"1", QString(255, u'a')}, {"2", QString(256, u'b')}},
-         "Cell R3,C2: String length more than 255 bytes"},
-        {{"ID", "DATA"},
-         {{"1", QVariant()}, {"2", QByteArray("\x01\x02")}},
-         "Field DATA: binary data (BLOB) cannot be read as text"},
-    };
-    QList<DbColumn> binary = columns({"ID"}) << DbColumn{"DATA", TFieldType::Binary};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.message.toStdString());
-        ui.messages.clear();
-        {
-            QFile old(path("broken.xls"));
-            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-            old.write("last week's workbook");
-        }
-        const QString sql = QStringLiteral("select broken -- ") + c.message;
-        db.addQuery(sql, c.fields[1] == QLatin1String("DATA") ? binary : columns(c.fields), c.rows);
-        ds = std::make_unique<TOracleDataSet>(ctx->OracleSession1());
-        ds->setReadBuffer(1);
-        ds->sql() << sql;
-        ds->open();
-        ctx->SetExportDataSet(ds.get());
-        click("ExcelButton", path("broken.xls"));
-        ASSERT_EQ(ui.messages.size(), 1) << "the error only, no question";
-        EXPECT_EQ(ui.messages[0].text, c.message);
-        EXPECT_EQ(ui.messages[0].icon, QMessageBox::Critical);
-        EXPECT_EQ(contents(path("broken.xls")), "last week's workbook");
-        expectPutBack();
-
-        open(kRows);
-        click("ExcelButton", path("next.xls"));
-        ASSERT_EQ(ui.messages.size(), 2);
-        EXPECT_EQ(ui.messages[1].text, QString::fromLatin1(kSuccess));
-        EXPECT_TRUE(QFile::exists(path("next.xls")));
-        QFile::remove(path("next.xls"));
+        QFile old(path("broken.xls"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("last week's workbook");
     }
+    db.addQuery(QStringLiteral("select broken"), columns({"ID", "NAME"}),
+                {{"1", QString(255, u'a')}, {"2", QString(256, u'b')}});
+    ds = std::make_unique<TOracleDataSet>(ctx->OracleSession1());
+    ds->setReadBuffer(1);
+    ds->sql() << QStringLiteral("select broken");
+    ds->open();
+    ctx->SetExportDataSet(ds.get());
+    click("ExcelButton", path("broken.xls"));
+    ASSERT_EQ(ui.messages.size(), 1) << "the error only, no question";
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Cell R3,C2: String length more than 255 bytes"));
+    EXPECT_EQ(ui.messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(contents(path("broken.xls")), "last week's workbook");
+    expectPutBack();
+
+    open(kRows);
+    click("ExcelButton", path("next.xls"));
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages[1].text, QString::fromLatin1(kSuccess));
+    EXPECT_TRUE(QFile::exists(path("next.xls")));
 }
 
-TEST_F(Transfer, AFailedTextFileLeavesTheFileAsItWas)
+TEST_F(Transfer, BinaryValuesAreWrittenAsHexadecimalDigitsAndAMissingFolderIsReported)
 {
     db.addQuery(kSql, columns({"ID"}) << DbColumn{"DATA", TFieldType::Binary},
-                {{"1", QVariant()}, {"2", QByteArray("\x01")}, {"3", QVariant()}});
+                {{"1", QVariant()}, {"2", QByteArray("\\x01ff")}});
     ds = std::make_unique<TOracleDataSet>(ctx->OracleSession1());
     ds->sql() << kSql;
     ds->open();
     ctx->SetExportDataSet(ds.get());
-    click("ASCIIButton", path("part.txt"));
-    EXPECT_EQ(contents(path("part.txt")), QByteArray("(missing)"));
-    EXPECT_TRUE(QDir(dir.path()).entryList({"*.txt"}, QDir::Files | QDir::Hidden).isEmpty());
-    ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_EQ(ui.messages[0].text,
-              QStringLiteral("Field DATA: binary data (BLOB) cannot be read as text"));
+    click("ASCIIButton", path("binary.txt"));
+    EXPECT_EQ(contents(path("binary.txt")), QByteArray("ID,DATA\r\n'1',''\r\n'2','01FF'\r\n"));
+    EXPECT_TRUE(ui.messages.isEmpty());
     expectPutBack();
 
     // A file that cannot be created stops the transfer with the system's reason.
     open(kRows);
     click("ASCIIButton", path("no/such/folder/out.txt"));
-    ASSERT_EQ(ui.messages.size(), 2);
-    EXPECT_TRUE(ui.messages[1].text.contains(QStringLiteral("No such file or directory")))
-        << ui.messages[1].text.toStdString();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("No such file or directory")))
+        << ui.messages[0].text.toStdString();
 }
 
 TEST_F(Transfer, AResultThatStopsHalfWayIsNotWrittenAsWhole)

@@ -95,6 +95,35 @@ TEST(ScriptSplitting, SeparatorLinesEndStatements)
     }
 }
 
+TEST(ScriptSplitting, SqlPlusRuleEndsStatementsAtSemicolonsOutsideLiteralsAndBlocksAtSlashLines)
+{
+    const struct
+    {
+        QStringList script;
+        QList<QStringList> statements;
+    } cases[] = {
+        // Two statements on one line; a comment after the last is nothing to run.
+        {{"insert into t values (1); insert into t values (2); -- done"},
+         {{"insert into t values (1)"}, {" insert into t values (2)"}}},
+        // A literal holding a ";", a "/" line, blank lines and a q-quote; a quoted name with ";".
+        {{"insert into t values ('a;", "/", "", "b''', q'[x;]')", ";", "select \"a;b\" from t;"},
+         {{"insert into t values ('a;", "/", "", "b''', q'[x;]')", ""}, {"select \"a;b\" from t"}}},
+        // Comments hide their ";"; a PL/SQL block ends only at its "/" line; a "/" after a
+        // statement a ";" ended runs nothing more.
+        {{"/* a; */ update t set a = 1 -- b;", "where c = 2;", "/", "begin", "  null;", "end;", "/",
+          "create or replace procedure p is begin null; end;", "/"},
+         {{"/* a; */ update t set a = 1 -- b;", "where c = 2"},
+          {"begin", "  null;", "end;"},
+          {"create or replace procedure p is begin null; end;"}}},
+        // A PostgreSQL body in dollar quotes, a name with a "$".
+        {{"do $$ begin perform 1; end $$;", "select 1 from v$session;"},
+         {{"do $$ begin perform 1; end $$"}, {"select 1 from v$session"}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitSqlPlusStatements(c.script), c.statements)
+            << c.script.join('|').toStdString();
+}
+
 TEST(ScriptSplitting, CreatedObjectNames)
 {
     struct Case
