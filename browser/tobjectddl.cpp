@@ -116,7 +116,7 @@ void TObjectDdl::GetSequence(const QString &owner, const QString &name)
         if (q->eof()) {
             l << QStringLiteral("No sequence found.");
         } else {
-            l << QStringLiteral("CREATE SEQUENCE ") + q->field(1);
+            l << QStringLiteral("CREATE SEQUENCE ") + oracleIdentifier(q->field(1));
             l << QStringLiteral("INCREMENT BY ") + q->field(4);
             l << QStringLiteral("START WITH ") + q->field(8);
             const double maxValue = q->fieldAsFloat(3);
@@ -149,8 +149,8 @@ void TObjectDdl::GetSynonym(const QString &name)
             l << QStringLiteral("No synonym found.");
         } else {
             if (q->field(0) == QLatin1String("PUBLIC"))
-                l << QStringLiteral("CREATE PUBLIC SYNONYM ") + q->field(1);
-            l << QStringLiteral(" FOR ") + q->field(2) + u'.' + q->field(3);
+                l << QStringLiteral("CREATE PUBLIC SYNONYM ") + oracleIdentifier(q->field(1));
+            l << QStringLiteral(" FOR ") + oracleQualifiedName(q->field(2), q->field(3));
             l << QStringLiteral("/");
         }
     } catch (...) {
@@ -169,7 +169,7 @@ void TObjectDdl::GetViewDDL(const QString &owner, const QString &view, QStringLi
         if (q->eof()) {
             target << QStringLiteral("No fields found in this view.");
         } else {
-            target << QStringLiteral("CREATE OR REPLACE VIEW ") + q->field(1);
+            target << QStringLiteral("CREATE OR REPLACE VIEW ") + oracleIdentifier(q->field(1));
             target << QStringLiteral("AS");
             QString query = q->field(3);
             // Only a closing line break goes, so that "/" stands on its own line; a query that

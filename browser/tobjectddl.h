@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class TAppContext;
+class TOracleQuery;
 
 // The header of one index: the uniqueness word ("UNIQUE", empty or "BITMAP") and its tablespace.
 struct MiscRecord
@@ -17,6 +18,10 @@ struct MiscRecord
 QString TrimBlanks(const QString &text);
 // A number in general format with at most 15 significant digits: 1E27, 9.22337203685478E18.
 QString GeneralFloatText(double value);
+// A column's type as CREATE TABLE writes it, from the dictionary's DATA_TYPE, DATA_LENGTH,
+// DATA_PRECISION and DATA_SCALE (empty for NULL), with every size the type takes.
+QString ColumnType(const QString &type, const QString &length, const QString &precision,
+                   const QString &scale);
 
 // The statement that drops the object: a public synonym by its name, any other object by its
 // owner and its quoted name, so that names with blanks, lower case or quotes drop as listed.
@@ -66,6 +71,10 @@ public:
     static bool IsStoredCodeKind(const QString &kind);
 
 private:
+    // A column line's DEFAULT and NOT NULL, from a row of the column query.
+    static QString columnTail(TOracleQuery *q);
+    // The table statement's end after its column lines: storage, tablespace, "/".
+    void finishTable(const QString &owner, const QString &table, const QStringList &columnQuery);
     MiscRecord readIndexHeader(const QString &owner, const QString &index);
     QString storageClause(const QString &view, const QString &nameColumn, const QString &owner,
                           const QString &name, bool table);

@@ -47,35 +47,66 @@ void TObjectDdl::GetTable(const QString &owner, const QString &table)
     try {
         runLines(q, columnQuery);
         if (!q->eof()) {
-            m_lines << QStringLiteral("CREATE TABLE ") + q->field(7);
+            m_lines << QStringLiteral("CREATE TABLE ") + oracleIdentifier(q->field(7));
             m_lines << QStringLiteral("(");
         }
         for (; !q->eof(); q->next()) {
-            const QString type = q->field(1);
-            QString line = q->field(0) + u' ' + type;
-            if (type == QLatin1String("VARCHAR2")) {
-                line += u'(' + q->field(2) + u')';
-            } else if (type == QLatin1String("NUMBER") && !q->fieldIsNull(3)) {
-                line += u'(' + q->field(3);
-                if (!q->fieldIsNull(4))
-                    line += QLatin1String(", ") + q->field(4);
-                line += u')';
-            }
-            QString defaultText;
-            try {
-                defaultText = q->field(6);
-            } catch (...) {
-                defaultText.clear();
-            }
-            if (!defaultText.isEmpty())
-                line += QLatin1String(" DEFAULT ") + defaultText;
-            if (q->field(5) != QLatin1String("Y"))
-                line += QLatin1String(" NOT NULL");
+            const QString line = oracleIdentifier(q->field(0)) + u' ' +
+                                 ColumnType(q->field(1), q->field(2), q->field(3), q->field(4)) +
+                                 columnTail(q);
             m_lines << line + u',';
         }
     } catch (...) {
         // The columns read so far stay.
     }
+    finishTable(owner, table, columnQuery);
+}
+
+QString TObjectDdl::columnTail(TOracleQuery *q)
+{
+    QString line;
+    QString defaultText;
+    try {
+        defaultText = q->field(6);
+    } catch (...) {
+        defaultText.clear();
+    }
+    if (!defaultText.isEmpty())
+        line += QLatin1String(" DEFAULT ") + defaultText;
+    if (q->field(5) != QLatin1String("Y"))
+        line += QLatin1String(" NOT NULL");
+    return line;
+}
+
+QString ColumnType(const QString &type, const QString &length, const QString &precision,
+                   const QString &scale)
+{
+    // Every size the type takes, so that the table built again takes the same values: a bare
+    // CHAR would be CHAR(1) and refuse the old data. The national types count their length in
+    // bytes of two per character. TIMESTAMP(p) and INTERVAL carry their precisions in the type.
+    static const QStringList byLength{"VARCHAR2", "VARCHAR", "CHAR", "RAW"};
+    static const QStringList byCharacters{"NVARCHAR2", "NCHAR"};
+    if (byLength.contains(type) && !length.isEmpty())
+        return QStringLiteral("%1(%2)").arg(type, length);
+    if (byCharacters.contains(type) && !length.isEmpty())
+        return QStringLiteral("%1(%2)").arg(type).arg(length.toLongLong() / 2);
+    if (type == QLatin1String("FLOAT") && !precision.isEmpty())
+        return QStringLiteral("FLOAT(%1)").arg(precision);
+    if (type == QLatin1String("NUMBER")) {
+        if (!precision.isEmpty())
+            return scale.isEmpty() ? QStringLiteral("NUMBER(%1)").arg(precision)
+                                   : QStringLiteral("NUMBER(%1, %2)").arg(precision, scale);
+        // INTEGER: no precision, but no fraction either.
+        if (!scale.isEmpty())
+            return QStringLiteral("NUMBER(*, %1)").arg(scale);
+    }
+    return type;
+}
+
+void TObjectDdl::finishTable(const QString &owner, const QString &table,
+                             const QStringList &columnQuery)
+{
+    TOracleQuery *q = m_context->TMPQuery();
     if (m_lines.isEmpty()) {
         m_lines << QStringLiteral("No fields found on this table.");
         return;
@@ -168,6 +199,22 @@ MiscRecord TObjectDdl::readIndexHeader(const QString &owner, const QString &inde
     return header;
 }
 
+namespace {
+
+// An index column as CREATE INDEX writes it: a column by its name, quoted where Oracle needs it;
+// an expression (an index on a function's value shows the expression as its column) as it is;
+// DESC when the index keeps it in descending order.
+QString indexColumn(const QString &name, const QString &descend)
+{
+    const bool expression = name.contains(u'(') || name.contains(u' ');
+    QString column = expression ? name : oracleIdentifier(name);
+    if (descend == QLatin1String("DESC"))
+        column += QLatin1String(" DESC");
+    return column;
+}
+
+} // namespace
+
 void TObjectDdl::GetIndex(const QString &owner, const QString &index)
 {
     QStringList l;
@@ -175,7 +222,7 @@ void TObjectDdl::GetIndex(const QString &owner, const QString &index)
         TOracleQuery *q = m_context->TMPQuery();
         runLines(
             q, {QStringLiteral("SELECT INDEX_OWNER, INDEX_NAME, TABLE_OWNER, TABLE_NAME, "
-                               "COLUMN_NAME, COLUMN_POSITION"),
+                               "COLUMN_NAME, COLUMN_POSITION, DESCEND"),
                 QStringLiteral("FROM ALL_IND_COLUMNS WHERE INDEX_NAME = '%1'").arg(sqlText(index)),
                 QStringLiteral("AND INDEX_OWNER = '%1'").arg(sqlText(owner)),
                 QStringLiteral("ORDER BY INDEX_NAME, COLUMN_POSITION")});
@@ -187,7 +234,8 @@ void TObjectDdl::GetIndex(const QString &owner, const QString &index)
             l << QStringLiteral("/");
         };
         for (; !q->eof(); q->next()) {
-            const QString column = q->field(QStringLiteral("COLUMN_NAME"));
+            const QString column = indexColumn(q->field(QStringLiteral("COLUMN_NAME")),
+                                               q->field(QStringLiteral("DESCEND")));
             if (q->fieldAsFloat(QStringLiteral("COLUMN_POSITION")) > 1) {
                 if (l.isEmpty())
                     throw std::runtime_error("An index column before the index's first one");
@@ -198,8 +246,8 @@ void TObjectDdl::GetIndex(const QString &owner, const QString &index)
                 close();
             header = readIndexHeader(owner, q->field(QStringLiteral("INDEX_NAME")));
             l << QStringLiteral("CREATE ") + header.Uniqueness + QStringLiteral(" INDEX ") +
-                     q->field(QStringLiteral("INDEX_NAME"));
-            l << QStringLiteral(" ON ") + q->field(QStringLiteral("TABLE_NAME")) +
+                     oracleIdentifier(q->field(QStringLiteral("INDEX_NAME")));
+            l << QStringLiteral(" ON ") + oracleIdentifier(q->field(QStringLiteral("TABLE_NAME"))) +
                      QStringLiteral(" (") + column;
         }
         if (l.isEmpty())

@@ -160,10 +160,13 @@ TEST_F(LiveDdl, NamesWithQuotesBlanksLowerCaseAndOtherLettersListShowAndDrop)
     TObjectDdl ddl(&ctx);
     ddl.ShowObject(*table->data);
     ASSERT_GE(ddl.lines().size(), 10);
-    EXPECT_EQ(ddl.lines().mid(0, 5), (QStringList{"CREATE TABLE " + name, "(",
-                                                  "Größe NUMBER(5, 0),", "ID VARCHAR2(3)", ")"}));
-    EXPECT_EQ(ddl.lines().at(8), QStringLiteral("CREATE  INDEX Straße ix"));
-    EXPECT_EQ(ddl.lines().at(9), QStringLiteral(" ON ") + name + QStringLiteral(" (Größe)"));
+    // Every name Oracle would read otherwise is quoted, its quotes doubled.
+    const QString quoted = QStringLiteral("\"Straße O'Brien \"\"q\"\"\"");
+    EXPECT_EQ(ddl.lines().mid(0, 5),
+              (QStringList{"CREATE TABLE " + quoted, "(", "\"Größe\" NUMBER(5, 0),",
+                           "ID VARCHAR2(3)", ")"}));
+    EXPECT_EQ(ddl.lines().at(8), QStringLiteral("CREATE  INDEX \"Straße ix\""));
+    EXPECT_EQ(ddl.lines().at(9), QStringLiteral(" ON ") + quoted + QStringLiteral(" (\"Größe\")"));
 
     exec(DropStatement(*table->data));
     EXPECT_TRUE(rows(QStringLiteral("select table_name from all_tables where owner = 'SCOTT' and "

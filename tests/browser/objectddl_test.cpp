@@ -50,16 +50,24 @@ protected:
                   const QString &uniqueness, const QString &type)
     {
         QList<QVariantList> rows;
-        for (int i = 0; i < columns.size(); ++i)
-            rows << QVariantList{"SCOTT", index,      "SCOTT",
-                                 table,   columns[i], QString::number(i + 1)};
+        // A column given as "NAME DESC" is in descending order.
+        for (int i = 0; i < columns.size(); ++i) {
+            const bool desc = columns[i].endsWith(QLatin1String(" DESC"));
+            rows << QVariantList{"SCOTT",
+                                 index,
+                                 "SCOTT",
+                                 table,
+                                 desc ? columns[i].chopped(5) : columns[i],
+                                 QString::number(i + 1),
+                                 desc ? "DESC" : "ASC"};
+        }
         db.addQuery(QStringLiteral("SELECT INDEX_OWNER, INDEX_NAME, TABLE_OWNER, TABLE_NAME, "
-                                   "COLUMN_NAME, COLUMN_POSITION\nFROM ALL_IND_COLUMNS WHERE "
-                                   "INDEX_NAME = '%1'\nAND INDEX_OWNER = 'SCOTT'\nORDER BY "
+                                   "COLUMN_NAME, COLUMN_POSITION, DESCEND\nFROM ALL_IND_COLUMNS "
+                                   "WHERE INDEX_NAME = '%1'\nAND INDEX_OWNER = 'SCOTT'\nORDER BY "
                                    "INDEX_NAME, COLUMN_POSITION")
                         .arg(index),
                     QStringList{"INDEX_OWNER", "INDEX_NAME", "TABLE_OWNER", "TABLE_NAME",
-                                "COLUMN_NAME", "COLUMN_POSITION"},
+                                "COLUMN_NAME", "COLUMN_POSITION", "DESCEND"},
                     rows);
         db.addQuery(QStringLiteral("select uniqueness, tablespace_name, index_type from "
                                    "all_indexes\nwhere index_name = '%1'\nand owner = 'SCOTT'")
@@ -133,8 +141,20 @@ TEST_F(ObjectDdl, ColumnLines)
         {{"A", "NUMBER", "22", "10", "0", "Y", N}, "A NUMBER(10, 0)"},
         {{"A", "NUMBER", "22", "7", N, "Y", N}, "A NUMBER(7)"},
         {{"A", "NUMBER", "22", N, N, "Y", N}, "A NUMBER"},
-        {{"A", "FLOAT", "22", "126", N, "Y", N}, "A FLOAT"},
-        {{"A", "CHAR", "3", N, N, "N", N}, "A CHAR NOT NULL"},
+        // Every size a type takes: the table built again takes the same values.
+        {{"A", "FLOAT", "22", "126", N, "Y", N}, "A FLOAT(126)"},
+        {{"A", "CHAR", "3", N, N, "N", N}, "A CHAR(3) NOT NULL"},
+        {{"A", "CHAR", "1", N, N, "Y", N}, "A CHAR(1)"},
+        {{"A", "NCHAR", "10", N, N, "Y", N}, "A NCHAR(5)"},
+        {{"A", "NVARCHAR2", "60", N, N, "Y", N}, "A NVARCHAR2(30)"},
+        {{"A", "RAW", "16", N, N, "Y", N}, "A RAW(16)"},
+        {{"A", "NUMBER", "22", N, "0", "Y", N}, "A NUMBER(*, 0)"},
+        {{"A", "TIMESTAMP(3) WITH TIME ZONE", "13", N, "3", "Y", N},
+         "A TIMESTAMP(3) WITH TIME ZONE"},
+        {{"A", "BLOB", "4000", N, N, "Y", N}, "A BLOB"},
+        // A name Oracle would read otherwise is quoted.
+        {{"Mixed Case", "DATE", "7", N, N, "Y", N}, "\"Mixed Case\" DATE"},
+        {{"DATE", "DATE", "7", N, N, "Y", N}, "\"DATE\" DATE"},
         {{"A", "VARCHAR2", "30", N, N, "Y", "'x'"}, "A VARCHAR2(30) DEFAULT 'x'"},
         // A default that ends with a line break keeps it; NOT NULL follows after the break.
         {{"A", "DATE", "7", N, N, "N", "SYSDATE\n"}, "A DATE DEFAULT SYSDATE\r\n NOT NULL"},
@@ -184,6 +204,17 @@ TEST_F(ObjectDdl, IndexHeaders)
     EXPECT_EQ(ddl.lines(), (QStringList{"CREATE  INDEX I3", " ON T (A, B, C)", kIndexStorage,
                                         "TABLESPACE USERS", "/", "CREATE BITMAP INDEX BM",
                                         " ON T (A)", kIndexStorage, "TABLESPACE USERS", "/"}));
+
+    // Descending columns keep DESC, an expression stays as it is, names that need quotes get
+    // them.
+    ddl.clear();
+    addIndex("Mixed", "My Table", {"ENAME DESC", "upper(job)", "select", "(sal + comm) DESC"},
+             "UNIQUE", "FUNCTION-BASED NORMAL");
+    ddl.GetIndex("SCOTT", "Mixed");
+    EXPECT_EQ(ddl.lines().mid(0, 2),
+              (QStringList{"CREATE UNIQUE INDEX \"Mixed\"",
+                           " ON \"My Table\" (ENAME DESC, upper(job), \"select\", (sal + comm) "
+                           "DESC)"}));
 }
 
 TEST_F(ObjectDdl, NotFoundTexts)
@@ -212,12 +243,12 @@ TEST_F(ObjectDdl, NotFoundTexts)
 
     // A failing header query writes nothing for that index.
     db.addQuery(QStringLiteral("SELECT INDEX_OWNER, INDEX_NAME, TABLE_OWNER, TABLE_NAME, "
-                               "COLUMN_NAME, COLUMN_POSITION\nFROM ALL_IND_COLUMNS WHERE "
+                               "COLUMN_NAME, COLUMN_POSITION, DESCEND\nFROM ALL_IND_COLUMNS WHERE "
                                "INDEX_NAME = 'I'\nAND INDEX_OWNER = 'SCOTT'\nORDER BY "
                                "INDEX_NAME, COLUMN_POSITION"),
                 QStringList{"INDEX_OWNER", "INDEX_NAME", "TABLE_OWNER", "TABLE_NAME", "COLUMN_NAME",
-                            "COLUMN_POSITION"},
-                {{"SCOTT", "I", "SCOTT", "T", "A", "1"}});
+                            "COLUMN_POSITION", "DESCEND"},
+                {{"SCOTT", "I", "SCOTT", "T", "A", "1", "ASC"}});
     db.addError(QStringLiteral("select uniqueness, tablespace_name, index_type from "
                                "all_indexes\nwhere index_name = 'I'\nand owner = 'SCOTT'"),
                 QStringLiteral("lost"));
