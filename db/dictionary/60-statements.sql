@@ -378,7 +378,8 @@ DECLARE
   standard boolean := current_setting('standard_conforming_strings') = 'on';
 BEGIN
   WHILE i <= n LOOP
-    IF c[i] ~ '\s' THEN
+    -- PostgreSQL's own blanks only: any other character (an em space) is part of a word.
+    IF c[i] IN (' ', E'\t', E'\n', E'\r', E'\f') THEN
       i := i + 1;
       word := '';
     ELSIF c[i] = '-' AND c[i + 1] = '-' THEN

@@ -417,6 +417,9 @@ TEST(DictionaryExplain, OnlyATextOfOneStatementIsExplained)
         {"select $$;$$, $1 from dual", true},
         {"/* /* ; */ ; */ select 1", true},
         {"select 1 -- ;\n; delete from emp", false},
+        // An em space is no blank to PostgreSQL but part of the word before the quote, which
+        // therefore starts a plain text, not an E'' text.
+        {"select x\u2003e'\\'; delete from emp; --'", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(psqlAdmin(QStringLiteral("select sys.torvane_single_statement($tvx$%1$tvx$)")
