@@ -99,6 +99,18 @@ struct DbBatchOutcome
     std::exception_ptr error;           // the failure of the statement after them, if one failed
 };
 
+// Stops the statement that a connection is running. It is made while the connection is used by
+// one thread only and is then handed to another (a window whose worker runs a long query), so
+// cancel() may be called from any thread, while the statement runs, and after the connection has
+// gone. A connection that runs nothing ignores it.
+class DbCanceller
+{
+public:
+    virtual ~DbCanceller() = default;
+    // False when the request could not be sent; the statement then runs on.
+    virtual bool cancel() = 0;
+};
+
 // A connection to one database. Every call raises EOracleError on failure; a lost connection
 // makes connected() false.
 class DbConnection
@@ -119,6 +131,8 @@ public:
     virtual void rollback() = 0;
     // Names of the databases this client knows (service names, aliases).
     virtual QStringList databaseAliases() const = 0;
+    // The canceller of this connection, made at logon; null when the driver cannot cancel.
+    virtual std::shared_ptr<DbCanceller> canceller() { return nullptr; }
 
     // DBMS_OUTPUT and DBMS_APPLICATION_INFO in the server's own terms.
     virtual void dbmsOutputEnable(int bufferSize) = 0;

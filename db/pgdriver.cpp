@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <mutex>
 
 namespace pgdriver {
 namespace {
@@ -69,6 +70,35 @@ PGresult *nextResult(PGconn *c, bool *copyOut)
 
 } // namespace
 
+namespace {
+
+// libpq's cancel request: a connection of its own to the server that names the backend, so it
+// needs nothing of the busy connection and may be sent from any thread, even after the
+// connection has gone (the server then finds no such backend).
+class PgCanceller : public DbCanceller
+{
+public:
+    explicit PgCanceller(PGconn *conn) : m_cancel(PQgetCancel(conn)) {}
+    ~PgCanceller() override
+    {
+        if (m_cancel)
+            PQfreeCancel(m_cancel);
+    }
+    bool cancel() override
+    {
+        char error[256];
+        // One request at a time per backend: two threads that cancel at once wait in turn.
+        std::lock_guard lock(m_mutex);
+        return m_cancel && PQcancel(m_cancel, error, int(sizeof error)) == 1;
+    }
+
+private:
+    PGcancel *m_cancel;
+    std::mutex m_mutex;
+};
+
+} // namespace
+
 void PgConnection::logon(const QString &user, const QString &password, const QString &database)
 {
     logoff();
@@ -107,6 +137,7 @@ void PgConnection::logon(const QString &user, const QString &password, const QSt
     }
     PQsetNoticeReceiver(c, noticeReceiver, m_link.get());
     m_link->conn = c;
+    m_canceller = std::make_shared<PgCanceller>(c);
     // ISO dates parse the same whatever the server's settings; the dictionary layer's schemas
     // come first so that Oracle's names resolve as on Oracle, pg_catalog last so that its
     // functions do not hide orafce's Oracle-compatible ones. No JIT: compiling a big table's
@@ -135,6 +166,7 @@ void PgConnection::logoff()
     if (PQstatus(c) == CONNECTION_OK && PQtransactionStatus(c) == PQTRANS_INTRANS)
         PQclear(PQexec(c, "COMMIT"));
     m_link->conn = nullptr;
+    m_canceller.reset();
     PQfinish(c);
 }
 

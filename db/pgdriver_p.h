@@ -133,6 +133,7 @@ public:
             simple("ROLLBACK");
     }
     QStringList databaseAliases() const override { return pgServiceNames(); }
+    std::shared_ptr<DbCanceller> canceller() override { return m_canceller; }
 
     // orafce keeps DBMS_OUTPUT's buffer in the session, as Oracle does.
     void dbmsOutputEnable(int bufferSize) override
@@ -249,6 +250,8 @@ private:
     bool appendOutput(const PGresult *r);
 
     std::shared_ptr<PgLink> m_link;
+    // Made at each logon; it outlives the connection in the hands of whoever cancels.
+    std::shared_ptr<DbCanceller> m_canceller;
     int m_cursorSeq = 0;
     bool m_collectOutput = false;
     QStringList m_output;

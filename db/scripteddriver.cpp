@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 
 namespace {
@@ -77,10 +78,44 @@ private:
 
 } // namespace
 
+// Whether the connection runs a held query and whether that query was cancelled; guarded by the
+// database's mutex, shared with the canceller, which may outlive the connection.
+struct ScriptedRunState
+{
+    bool running = false;
+    bool cancelled = false;
+};
+
+class ScriptedCanceller : public DbCanceller
+{
+public:
+    ScriptedCanceller(ScriptedDatabase *db, std::shared_ptr<ScriptedRunState> state)
+        : m_db(db), m_state(std::move(state))
+    {
+    }
+    bool cancel() override
+    {
+        QMutexLocker lock(&m_db->m_mutex);
+        ++m_db->m_cancels;
+        if (m_state->running) {
+            m_state->cancelled = true;
+            m_db->m_heldChanged.wakeAll();
+        }
+        return true;
+    }
+
+private:
+    ScriptedDatabase *m_db;
+    std::shared_ptr<ScriptedRunState> m_state;
+};
+
 class ScriptedConnection : public DbConnection
 {
 public:
-    explicit ScriptedConnection(ScriptedDatabase *db) : m_db(db) {}
+    explicit ScriptedConnection(ScriptedDatabase *db)
+        : m_db(db), m_run(std::make_shared<ScriptedRunState>())
+    {
+    }
     void logon(const QString &user, const QString &password, const QString &database) override
     {
         QMutexLocker lock(&m_db->m_mutex);
@@ -96,6 +131,8 @@ public:
         if (!m_connected)
             throw EOracleError(QStringLiteral("Not logged on"));
         auto r = m_db->respond(sql, binds);
+        if (r.held)
+            waitForCancel();
         if (!r.error.isEmpty())
             throw EOracleError(r.error);
         DbExecResult out;
@@ -111,6 +148,10 @@ public:
     {
         QMutexLocker lock(&m_db->m_mutex);
         return m_db->m_aliases;
+    }
+    std::shared_ptr<DbCanceller> canceller() override
+    {
+        return std::make_shared<ScriptedCanceller>(m_db, m_run);
     }
     void dbmsOutputEnable(int bufferSize) override
     {
@@ -148,7 +189,26 @@ public:
     }
 
 private:
+    void waitForCancel()
+    {
+        QMutexLocker lock(&m_db->m_mutex);
+        m_run->running = true;
+        m_run->cancelled = false;
+        ++m_db->m_heldWaiting;
+        m_db->m_heldChanged.wakeAll();
+        // A test that never cancels fails here instead of hanging the suite.
+        QDeadlineTimer deadline(30000);
+        while (!m_run->cancelled && !deadline.hasExpired())
+            m_db->m_heldChanged.wait(&m_db->m_mutex, deadline);
+        --m_db->m_heldWaiting;
+        m_run->running = false;
+        if (!m_run->cancelled)
+            throw EOracleError(QStringLiteral("A held query was never cancelled"));
+        throw EOracleError(QStringLiteral("ORA-01013: user requested cancel of current operation"));
+    }
+
     ScriptedDatabase *m_db;
+    std::shared_ptr<ScriptedRunState> m_run;
     bool m_connected = false;
 };
 
@@ -205,6 +265,30 @@ void ScriptedDatabase::clearResponses(const QString &sql)
 {
     QMutexLocker lock(&m_mutex);
     m_responses.remove(sql);
+}
+
+void ScriptedDatabase::addHeldQuery(const QString &sql)
+{
+    QMutexLocker lock(&m_mutex);
+    Response r;
+    r.isQuery = true;
+    r.held = true;
+    m_responses[sql].append(r);
+}
+
+bool ScriptedDatabase::waitForHeld(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    QDeadlineTimer deadline(ms);
+    while (m_heldWaiting == 0 && !deadline.hasExpired())
+        m_heldChanged.wait(&m_mutex, deadline);
+    return m_heldWaiting > 0;
+}
+
+int ScriptedDatabase::cancelRequests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_cancels;
 }
 
 void ScriptedDatabase::failNextLogon(const QString &message)

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QStringList>
 #include <QVariantList>
+#include <QWaitCondition>
 
 // A driver for unit tests: a test says which rows a given SQL text returns (or which error it
 // raises), runs the code under test, then reads back every SQL text and bind value that was
@@ -32,6 +33,14 @@ public:
     void addError(const QString &sql, const QString &message);
     // Forgets what the text was set to answer, so that a test can answer it anew.
     void clearResponses(const QString &sql);
+    // A query that runs until its session is cancelled, as a long statement that the user stops:
+    // its execution waits for the cancel and then raises Oracle's cancel error. A cancel that
+    // comes while the connection runs nothing is ignored, as a server ignores it.
+    void addHeldQuery(const QString &sql);
+    // Waits up to ms milliseconds until a held query is waiting for its cancel; false if none.
+    bool waitForHeld(int ms = 10000);
+    // The cancel requests that reached the database, whether a statement was running or not.
+    int cancelRequests() const;
     // The next logon fails with this text; calls queue up, one failure per logon.
     void failNextLogon(const QString &message);
     // Lines DBMS_OUTPUT.GET_LINE hands out, in order.
@@ -51,6 +60,7 @@ public:
 
 private:
     friend class ScriptedConnection;
+    friend class ScriptedCanceller;
     struct Response
     {
         QList<DbColumn> columns;
@@ -60,10 +70,14 @@ private:
         int warningFlags = 0;
         QString error;
         QString fetchError;
+        bool held = false;
     };
     Response respond(const QString &sql, const QList<DbBind> &binds);
 
     mutable QMutex m_mutex;
+    QWaitCondition m_heldChanged;
+    int m_heldWaiting = 0;
+    int m_cancels = 0;
     QHash<QString, QList<Response>> m_responses;
     QList<Call> m_calls;
     QList<QStringList> m_logons;

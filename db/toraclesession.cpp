@@ -46,6 +46,10 @@ void TOracleSession::logOn()
     auto conn = m_factory();
     conn->logon(m_user, m_password, m_database);
     m_conn = std::move(conn);
+    {
+        std::lock_guard lock(m_cancelMutex);
+        m_canceller = m_conn->canceller();
+    }
     ++m_generation;
     emit afterLogOn();
 }
@@ -55,8 +59,24 @@ void TOracleSession::logOff()
     if (!m_conn)
         return;
     ++m_generation;
+    {
+        std::lock_guard lock(m_cancelMutex);
+        m_canceller.reset();
+    }
     auto conn = std::move(m_conn);
     conn->logoff();
+}
+
+void TOracleSession::cancel()
+{
+    std::shared_ptr<DbCanceller> canceller;
+    {
+        std::lock_guard lock(m_cancelMutex);
+        canceller = m_canceller;
+    }
+    // Sent outside the lock: the request is a round trip of its own to the server.
+    if (canceller)
+        canceller->cancel();
 }
 
 bool TOracleSession::connected() const

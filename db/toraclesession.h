@@ -4,6 +4,7 @@
 #include "fieldvalue.h"
 
 #include <QObject>
+#include <mutex>
 
 // One logon to one database. Queries and data sets run over it; it owns the connection.
 class TOracleSession : public QObject
@@ -26,6 +27,11 @@ public:
     // Logs off (a normal log off commits). Open queries can no longer fetch.
     void logOff();
     bool connected() const;
+    // Asks the server to stop the statement this session is running; that statement then raises
+    // the server's cancel error. Safe from any thread, also while the session's own thread waits
+    // inside a call; does nothing when the session runs nothing or is not logged on. This is the
+    // one member that another thread may call: everything else belongs to the session's thread.
+    void cancel();
 
     void commit();
     void rollback();
@@ -53,6 +59,9 @@ public:
     DbBatchOutcome executeBatch(const QStringList &statements);
 
     QStringList databaseAliases() const;
+    // What makes this session's connections: a second session made with it reaches the same
+    // kind of server (a worker's own session beside the shared one).
+    DbConnectionFactory connectionFactory() const { return m_factory; }
 
     // For TOracleQuery and TOracleDataSet. Raises when not logged on.
     DbConnection &connection();
@@ -68,4 +77,7 @@ private:
     QString m_user, m_password, m_database;
     ValueOptions m_options;
     int m_generation = 0;
+    // The connection's canceller, read by cancel() from other threads.
+    std::mutex m_cancelMutex;
+    std::shared_ptr<DbCanceller> m_canceller;
 };
