@@ -8,6 +8,7 @@
 #include "tappcontext.h"
 #include "tauditform.h"
 #include "tbrowsedbform.h"
+#include "tcheckform.h"
 #include "tdbmsform.h"
 #include "tdictionaryform.h"
 #include "teditform.h"
@@ -178,7 +179,7 @@ void TMainForm::buildMenus()
     addCommand(admin, QStringLiteral("AuditTrail"), QStringLiteral("A&udit Trail"), 511, [this] { openAdminChild(new TAuditForm(m_context), 511); });
     addCommand(admin, QStringLiteral("UsersRoles"), QStringLiteral("Users && Roles"), 390, [this] { openAdminChild(new TUserForm(m_context), 390); });
     addCommand(admin, QStringLiteral("AdminQueries"), QStringLiteral("&Admin Queries"), 400, [this] { openAdminChild(new TAdmForm(m_context), 400); });
-    addCommand(admin, QStringLiteral("CompareDB"), QStringLiteral("Compare &DB"), 410, later(QStringLiteral("Compare DB")));
+    addCommand(admin, QStringLiteral("CompareDB"), QStringLiteral("Compare &DB"), 410, [this] { openCompareWindow(); });
     addCommand(admin, QStringLiteral("ExportComments"), QStringLiteral("&Export Comments"), 420, [this] { ExportComments(); });
 
     m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
@@ -398,6 +399,23 @@ TSQLForm *TMainForm::openWorksheet()
     connect(form, &TSQLForm::explainPlanRequested, this,
             guarded([this](const QStringList &lines) { openExplainPlan(lines); }, this));
     openChild(form);
+    return form;
+}
+
+TCheckForm *TMainForm::openCompareWindow()
+{
+    // One comparison window at a time: the command brings an open one back.
+    if (m_checkForm) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(m_checkForm->parentWidget())) {
+            sub->showNormal();
+            m_mdi->setActiveSubWindow(sub);
+        }
+        return m_checkForm;
+    }
+    auto *form = new TCheckForm(m_context);
+    form->setSaveDialog(m_saveDialog1);
+    m_checkForm = form;
+    openAdminChild(form, 410);
     return form;
 }
 

@@ -4,6 +4,7 @@
 #include "tuserinterface.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class QAction;
@@ -12,6 +13,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class TAppContext;
+class TCheckForm;
 class TDBMSForm;
 class TEditForm;
 class TExplainForm;
@@ -51,6 +53,8 @@ public:
     TSQLForm *openWorksheet();
     // A new explain plan window holding a copy of the statement's lines.
     TExplainForm *openExplainPlan(const QStringList &statement);
+    // The database comparison window: the open one, restored, or a new one.
+    TCheckForm *openCompareWindow();
     // The help context of the active child window, or the main window's.
     int activeHelpContext() const;
     void SelectAll();
@@ -121,4 +125,5 @@ private:
     std::unique_ptr<TXLSWrite> m_xlsWrite1;
     TFindDialog *m_findDialog = nullptr;
     TReplaceDialog *m_replaceDialog = nullptr;
+    QPointer<TCheckForm> m_checkForm;
 };

@@ -61,22 +61,34 @@ std::unique_ptr<TOracleSession> logOnTestSession(const QString &user)
     return s;
 }
 
-QString psqlAdmin(const QString &sql)
+QStringList psqlAdminArguments()
 {
     const QString dir = testDbDir();
     QFile portFile(dir + QStringLiteral("/port"));
     if (!portFile.open(QIODevice::ReadOnly)) {
         ADD_FAILURE() << "no test database at " << dir.toStdString();
-        return QString();
+        return {};
     }
     const QString port = QString::fromLatin1(portFile.readAll()).trimmed();
+    return {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-tA"),
+            QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"),
+            dir + QStringLiteral("/socket"), QStringLiteral("-p"), port, QStringLiteral("-U"),
+            usersFileField(QStringLiteral("superuser"), QString(), 1), QStringLiteral("-d"),
+            testService()};
+}
+
+QString psqlProgram()
+{
+    return QStringLiteral("/usr/lib/postgresql/15/bin/psql");
+}
+
+QString psqlAdmin(const QString &sql)
+{
+    const QStringList arguments = psqlAdminArguments();
+    if (arguments.isEmpty())
+        return QString();
     QProcess p;
-    p.start(QStringLiteral("/usr/lib/postgresql/15/bin/psql"),
-            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-tA"),
-             QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"),
-             dir + QStringLiteral("/socket"), QStringLiteral("-p"), port, QStringLiteral("-U"),
-             usersFileField(QStringLiteral("superuser"), QString(), 1), QStringLiteral("-d"),
-             testService(), QStringLiteral("-c"), sql});
+    p.start(psqlProgram(), arguments + QStringList{QStringLiteral("-c"), sql});
     p.waitForFinished(120000);
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_EQ(p.exitCode(), 0) << "psql failed: " << p.readAllStandardError().toStdString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TOracleSession;
@@ -16,5 +17,9 @@ std::unique_ptr<TOracleSession> logOnTestSession(const QString &user = QStringLi
 // Runs SQL as the cluster's superuser with psql and returns its output (unaligned, tuples only);
 // the test fails when psql fails.
 QString psqlAdmin(const QString &sql);
+// The psql program and its arguments for a superuser session on the test database (without a
+// command), for a test that keeps one open.
+QString psqlProgram();
+QStringList psqlAdminArguments();
 // The folder of the test cluster (its socket, port, server log).
 QString testDbDir();

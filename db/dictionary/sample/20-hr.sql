@@ -1,5 +1,5 @@
--- HR's tables of the same names as SCOTT's, differing in a few columns: EMP has no COMM, a
--- longer ENAME and a SAL that must not be NULL.
+-- HR's tables of the same names as SCOTT's, differing in a few columns: EMP has no MGR, a
+-- longer ENAME, a DEPTNO that may be NULL and a SAL that must not be. REGIONS is HR's alone.
 SET ROLE hr;
 SET search_path = hr, oracle, public, pg_catalog;
 
@@ -13,10 +13,15 @@ CREATE TABLE emp (
   empno    numeric(4) CONSTRAINT pk_emp PRIMARY KEY,
   ename    varchar2(20),
   job      varchar2(9),
-  mgr      numeric(4),
   hiredate date,
   sal      numeric(7,2) NOT NULL,
+  comm     numeric(7,2),
   deptno   numeric(2) CONSTRAINT fk_emp_dept REFERENCES dept
+);
+
+CREATE TABLE regions (
+  region_id   numeric(4) CONSTRAINT pk_regions PRIMARY KEY,
+  region_name varchar2(25)
 );
 
 GRANT SELECT ON dept TO scott;

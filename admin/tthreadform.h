@@ -1,0 +1,46 @@
+#pragma once
+
+#include "schemacompare.h"
+#include "toraclequery.h"
+#include "toraclesession.h"
+
+#include <functional>
+
+// The logon of one side of a comparison.
+struct TCompareLogon
+{
+    QString user;
+    QString password;
+    QString database;
+};
+
+// The database side of one comparison: its two sessions of its own (the source, logged on as the
+// main session is, and the destination) and the two statements that read each side's columns.
+// It is made, used and freed on the comparison's worker thread; only cancel() may be called from
+// another thread.
+class TThreadForm
+{
+public:
+    explicit TThreadForm(const DbConnectionFactory &factory);
+
+    TOracleSession OracleSession1; // the source
+    TOracleSession OracleSession2; // the destination
+    TOracleQuery ScrStructQuery;   // every column of the source's owner, in table and column order
+    TOracleQuery DestStructQuery;  // every column of the destination's owner
+
+    // Logs the source on and, when that succeeded, the destination; raises the server's error.
+    void logOn(const TCompareLogon &source, const TCompareLogon &destination);
+    bool connected() const { return OracleSession1.connected() && OracleSession2.connected(); }
+
+    // Each side read once, in blocks. They stop early, with what was read, when stopRequested
+    // says so; a cancelled statement raises the server's cancel error.
+    TCompareSource readSource(const QString &owner, const std::function<bool()> &stopRequested);
+    TCompareDestination readDestination(const QString &owner,
+                                        const std::function<bool()> &stopRequested);
+
+    // Stops the statement either session runs, from any thread.
+    void cancel();
+
+    // Logs both sessions off.
+    void releaseSessions();
+};
