@@ -3,6 +3,8 @@
 // names, '' as a value, DECODE, sequence NEXTVAL, MINUS).
 #include "pgtranslator_p.h"
 
+#include "eoracleerror.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -46,18 +48,43 @@ QString decodeAsCase(const Stmt &s, const QList<std::pair<int, int>> &args)
             return text(a);
         return u'(' + text(a) + QStringLiteral(")::text");
     };
+    const auto isLiteral = [&](const std::pair<int, int> &a) {
+        const int n = a.second - a.first;
+        return (n == 1 && (s.sig[a.first].kind == SqlToken::String ||
+                           s.sig[a.first].kind == SqlToken::Number)) ||
+               (n == 2 && (s.op(a.first, "-") || s.op(a.first, "+")) &&
+                s.sig[a.first + 1].kind == SqlToken::Number);
+    };
+    // With searches that are all literals and none NULL, a simple CASE matches as DECODE does
+    // and writes the expression once: a DECODE nested in another's expression then keeps the
+    // length it was written with, where repeating it for every search would multiply it.
+    bool simple = true;
+    for (int k = 1; k + 1 < args.size(); k += 2)
+        simple = simple && isLiteral(args[k]) && !isNull(args[k]);
     const QString e = u'(' + text(args[0]) + u')';
-    QString out = QStringLiteral("CASE");
+    QString out = simple ? QStringLiteral("CASE ") + e : QStringLiteral("CASE");
     int k = 1;
     for (; k + 1 < args.size(); k += 2) {
-        out += QStringLiteral(" WHEN ") + e;
-        out += isNull(args[k]) ? QStringLiteral(" IS NULL")
-                               : QStringLiteral(" IS NOT DISTINCT FROM (") + text(args[k]) + u')';
+        if (simple)
+            out += QStringLiteral(" WHEN ") + text(args[k]);
+        else
+            out += QStringLiteral(" WHEN ") + e +
+                   (isNull(args[k])
+                        ? QStringLiteral(" IS NULL")
+                        : QStringLiteral(" IS NOT DISTINCT FROM (") + text(args[k]) + u')');
         out += QStringLiteral(" THEN ") + result(args[k + 1]);
     }
     if (k < args.size())
         out += QStringLiteral(" ELSE ") + result(args[k]);
-    return out + QStringLiteral(" END");
+    out += QStringLiteral(" END");
+    // The other form repeats the expression for each search; nested in one another such
+    // DECODEs would grow without bound.
+    if (out.size() > 16 * s.span(args.first().first, args.last().second).size() + 256)
+        throw EOracleError(QStringLiteral(
+            "A DECODE whose searches are NULL or not literals holds another such DECODE as its "
+            "expression, too deeply to be translated: each level would repeat the one inside it "
+            "for every search. Write the inner ones as CASE expressions."));
+    return out;
 }
 
 } // namespace
@@ -288,7 +315,8 @@ QString pgQuoteLiteral(const QString &text)
 
 QString pgQuoteIdent(const QString &name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    // \A and \z: "$" also matches before a last line break, and "emp\n" is not emp.
+    static const QRegularExpression plain(QStringLiteral("\\A[a-z_][a-z0-9_]*\\z"));
     static const QStringList reserved = {"all", "and", "any", "as", "asc", "check", "column",
                                          "constraint", "create", "default", "desc", "distinct",
                                          "do", "else", "end", "for", "from", "grant", "group",

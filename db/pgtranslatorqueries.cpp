@@ -36,8 +36,9 @@ QString qualifyConnect(const Stmt &s, int a, int b, const QString &alias)
         const QString side = prior ? QStringLiteral("torvane_p.") : QStringLiteral("torvane_c.");
         prior = false;
         if (s.op(i + 1, ".")) {
-            // alias.column: the alias now names one side of the join.
-            if (pgNameOf(s, i) == alias) {
+            // alias.column: the alias now names one side of the join. An alias with no name
+            // after its dot is left for the server to refuse.
+            if (i + 2 < b && s.isName(i + 2) && pgNameOf(s, i) == alias) {
                 flush(s.sig[i].start);
                 out += side;
                 last = s.sig[i + 2].start;
@@ -121,6 +122,10 @@ std::optional<QList<PgTranslated>> explainPlan(const Stmt &s, const PgTranslatio
     QString inner = s.rest(i + 1).trimmed();
     if (inner.endsWith(u';'))
         inner.chop(1);
+    // An EXPLAIN PLAN of an EXPLAIN PLAN is no statement Oracle runs, and each level would
+    // double the quotes of the one inside it: it goes to the server as written, to be refused.
+    if (s.word(i + 1, "EXPLAIN"))
+        return std::nullopt;
     inner = translateOracleStatement(inner, ctx).last().sql;
     // Binds become parameters: the layer explains the generic plan, the one for any values.
     Stmt in(inner);
@@ -185,6 +190,8 @@ std::optional<QList<PgTranslated>> connectBy(const Stmt &s)
     int connectFrom = connect + 2;
     if (s.word(connectFrom, "NOCYCLE"))
         ++connectFrom;
+    if (connectFrom >= clauseEnd(connect))
+        return std::nullopt; // CONNECT BY without its condition: the server says what is wrong
     const QString cond = qualifyConnect(s, connectFrom, clauseEnd(connect), alias);
     QString searchBy = QStringLiteral("torvane_rowid");
     QString orderBy = QStringLiteral("torvane_order");

@@ -184,7 +184,7 @@ public:
     // Plain upper-case names bare, as Oracle writes them, so that tests read easily.
     QString quoteName(const QString &name) override
     {
-        static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$#]*$"));
+        static const QRegularExpression plain(QStringLiteral("\\A[A-Z][A-Z0-9_$#]*\\z"));
         return plain.match(name).hasMatch() ? name : DbConnection::quoteName(name);
     }
 

@@ -58,20 +58,45 @@ TEST(PgTranslator, DecodeSearchesAndLongDecodes)
         {"select decode(deptno, 10, 'A', - 1, 'B', x, 'C') from emp",
          {"select decode(deptno, '10', 'A', '-1', 'B', x, 'C') from emp"}},
         {"update t set c = decode(a.rowid, :r, user, \"X\") where b = decode(x, 1.5, 2)",
-         {"update t set c = decode(a.ctid, :r, sys.oracle_user(), x) where b = decode(x, '1.5', 2)"}},
+         {"update t set c = decode(a.ctid, :r, sys.oracle_user(), x) where b = decode(x, '1.5', "
+          "2)"}},
         {"select ename, decode(deptno, 10, 'A', 20, 'B', 30, 'C', '', 'D', 'E') d from emp",
-         {"select ename, CASE WHEN (deptno) IS NOT DISTINCT FROM (10) THEN 'A' WHEN (deptno) IS NOT "
-          "DISTINCT FROM (20) THEN 'B' WHEN (deptno) IS NOT DISTINCT FROM (30) THEN 'C' WHEN (deptno) "
+         {"select ename, CASE WHEN (deptno) IS NOT DISTINCT FROM (10) THEN 'A' WHEN (deptno) IS "
+          "NOT "
+          "DISTINCT FROM (20) THEN 'B' WHEN (deptno) IS NOT DISTINCT FROM (30) THEN 'C' WHEN "
+          "(deptno) "
           "IS NULL THEN 'D' ELSE 'E' END d from emp"}},
+        // Searches that are all literals and none NULL: a simple CASE, the expression once.
         {"select decode(s, 0, 'FREE', 1, decode(l, 0, 'A', 'B'), 2, user, 3, 'X', s) from x$bh",
-         {"select CASE WHEN (s) IS NOT DISTINCT FROM (0) THEN 'FREE' WHEN (s) IS NOT DISTINCT FROM (1) "
-          "THEN (decode(l, '0', 'A', 'B'))::text WHEN (s) IS NOT DISTINCT FROM (2) THEN "
-          "(sys.oracle_user())::text WHEN (s) IS NOT DISTINCT FROM (3) THEN 'X' ELSE (s)::text END "
-          "AS decode from x$bh"}},
+         {"select CASE (s) WHEN 0 THEN 'FREE' WHEN 1 THEN (decode(l, '0', 'A', 'B'))::text WHEN 2 "
+          "THEN (sys.oracle_user())::text WHEN 3 THEN 'X' ELSE (s)::text END AS decode from x$bh"}},
         // Too few arguments, or PostgreSQL's own decode(text, text): left to the server.
         {"select decode(a, 1) from t", {"select decode(a, 1) from t"}},
         {"select decode('aGk=', 'base64')", {"select decode('aGk=', 'base64')"}},
     });
+}
+
+TEST(PgTranslator, NestedLongDecodesStayAsLongAsTheyAreWritten)
+{
+    // Each level used to repeat the one inside it for every search.
+    const auto nested = [](const char *searches) {
+        QString d = QStringLiteral("x");
+        for (int level = 0; level < 8; ++level)
+            d = QStringLiteral("decode(%1, %2, 'e')").arg(d, QLatin1String(searches));
+        return QStringLiteral("select ") + d + QStringLiteral(" from t");
+    };
+    const QString literal = nested("1, 'a', 2, 'b', 3, 'c', 4, 'd'");
+    const QStringList out = translated(literal);
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_LT(out[0].size(), 4 * literal.size()) << out[0].toStdString();
+    EXPECT_EQ(out[0].count(QStringLiteral("CASE")), 8);
+    // With a NULL search the expression is compared once per search; such DECODEs nested in
+    // one another are refused before they grow without bound.
+    EXPECT_THROW(translated(nested("1, 'a', '', 'b', 3, 'c', 4, 'd'")), EOracleError);
+    EXPECT_EQ(translated(QStringLiteral("select decode(decode(x, 1, 'a', '', 'b', 3, 'c', 4, 'd', "
+                                        "'e'), y, 1, '', 2, 3, 4, 5, 6, 7) from t"))
+                  .size(),
+              1);
 }
 
 TEST(PgTranslator, QuotesLiteralsAndNamesSafely)
@@ -82,4 +107,5 @@ TEST(PgTranslator, QuotesLiteralsAndNamesSafely)
     EXPECT_EQ(pgQuoteIdent(QStringLiteral("user")), QStringLiteral("\"user\""));
     EXPECT_EQ(pgQuoteIdent(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
     EXPECT_EQ(pgQuoteIdent(QStringLiteral("Emp")), QStringLiteral("\"Emp\""));
+    EXPECT_EQ(pgQuoteIdent(QStringLiteral("emp\n")), QStringLiteral("\"emp\n\""));
 }

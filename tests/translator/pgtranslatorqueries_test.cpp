@@ -15,7 +15,8 @@ TEST(PgTranslator, ConnectByBecomesADepthFirstRecursiveQuery)
           "AND torvane_c.STATEMENT_ID = 'X'\n"
           ") SEARCH DEPTH FIRST BY torvane_rowid SET torvane_order CYCLE torvane_rowid SET "
           "torvane_cycle USING torvane_path\n"
-          "SELECT concat(lpad(' ',2*Level), Operation, ' ', Options, ' ', Object_Name, ' ', COST) Q_PLAN\n"
+          "SELECT concat(lpad(' ',2*Level), Operation, ' ', Options, ' ', Object_Name, ' ', COST) "
+          "Q_PLAN\n"
           "FROM torvane_tree PLAN_TABLE\nWHERE NOT torvane_cycle AND (STATEMENT_ID = 'X')\n"
           "ORDER BY torvane_order"}},
         {"select e.name from s.emp e connect by e.mgr = prior e.id order siblings by name",
@@ -28,6 +29,26 @@ TEST(PgTranslator, ConnectByBecomesADepthFirstRecursiveQuery)
           "USING torvane_path\nSELECT e.name\nFROM torvane_tree e\nWHERE NOT torvane_cycle\n"
           "ORDER BY torvane_order"}},
         // Joins are beyond the translation: the server reports CONNECT BY as it is.
-        {"select 1 from a, b connect by prior a.x = b.y", {"select 1 from a, b connect by prior a.x = b.y"}},
+        {"select 1 from a, b connect by prior a.x = b.y",
+         {"select 1 from a, b connect by prior a.x = b.y"}},
+        // So is a CONNECT BY without its condition, at the end or before START WITH.
+        {"select 1 from t connect by", {"select 1 from t connect by"}},
+        {"select 1 from t connect by nocycle start with x = 1",
+         {"select 1 from t connect by nocycle start with x = 1"}},
     });
+    // An alias with nothing after its dot is not a column of either side.
+    const QStringList t = translated(QStringLiteral("select 1 from t e connect by prior e."));
+    ASSERT_EQ(t.size(), 1);
+    EXPECT_TRUE(t[0].contains(QStringLiteral(" e.\n) SEARCH"))) << t[0].toStdString();
+}
+
+TEST(PgTranslator, AnExplainPlanOfAnExplainPlanGoesToTheServerAsWritten)
+{
+    // Each level used to double the quotes of the one inside it: 24 levels ran for minutes.
+    QString sql = QStringLiteral("select 'x' from dual");
+    for (int level = 0; level < 24; ++level)
+        sql = QStringLiteral("explain plan for ") + sql;
+    EXPECT_EQ(translated(sql), QStringList{sql});
+    EXPECT_EQ(translated(QStringLiteral("explain plan for select 'x' from dual")),
+              QStringList{"CALL sys.explain_plan(NULL, 'select ''x'' from dual', NULL, 0)"});
 }
