@@ -144,8 +144,8 @@ QString withDeclaredTypes(const QString &ddl, const QString &table,
 QString qualified(const Stmt &s, const QList<int> &parts, const PgTranslationContext &ctx)
 {
     QString name = s.span(parts.first(), parts.last() + 1);
-    if (parts.size() == 1 && !ctx.pgUser.isEmpty())
-        name = pgQuoteIdent(ctx.pgUser) + u'.' + name;
+    if (parts.size() == 1 && !ctx.createSchema().isEmpty())
+        name = pgQuoteIdent(ctx.createSchema()) + u'.' + name;
     return name;
 }
 
@@ -337,6 +337,9 @@ std::optional<QList<PgTranslated>> alterTable(const Stmt &s)
              true}};
     if (action != QLatin1String("ADD") && action != QLatin1String("MODIFY"))
         return std::nullopt;
+    // PostgreSQL's own ADD COLUMN c type.
+    if (action == QLatin1String("ADD") && s.word(a, "COLUMN"))
+        ++a;
     QList<std::pair<int, int>> elems;
     if (s.op(a, "(") && s.closing(a) == b - 1)
         elems = s.splitCommas(a + 1, b - 1);
@@ -418,7 +421,7 @@ std::optional<QList<PgTranslated>> qualifyCreate(const Stmt &s, const PgTranslat
     if (s.word(i, "MATERIALIZED") && s.word(i + 1, "VIEW"))
         ++i;
     if (!kinds.contains(s.up(i)) || s.word(i + 1, "IF") || s.word(i + 1, "BODY") ||
-        ctx.pgUser.isEmpty())
+        ctx.createSchema().isEmpty())
         return std::nullopt;
     QList<int> parts;
     const int after = readName(s, i + 1, &parts);
@@ -428,7 +431,7 @@ std::optional<QList<PgTranslated>> qualifyCreate(const Stmt &s, const PgTranslat
     if (parts.size() != 1)
         return edits.isEmpty() ? std::nullopt
                                : std::optional(QList<PgTranslated>{{applyEdits(s.text, edits), false}});
-    edits.append({s.sig[parts.first()].start, 0, pgQuoteIdent(ctx.pgUser) + u'.'});
+    edits.append({s.sig[parts.first()].start, 0, pgQuoteIdent(ctx.createSchema()) + u'.'});
     if (force >= 0)
         edits.append({s.sig[force].start, s.sig[force + 1].start - s.sig[force].start, QString()});
     return QList<PgTranslated>{{applyEdits(s.text, edits), false}};

@@ -81,7 +81,7 @@ TEST(PgTranslator, TypesPostgresqlStoresAlikeAreRecordedWithTheDdl)
           "PERFORM sys.torvane_record_declared_types('T'::regclass, ARRAY['a']::text[], ARRAY[NULL]::text[]);\n"
           "END IF;\nEND$torvane$"}},
         // A body that holds the usual tag gets another one.
-        {"alter table t add (\"$torvane$\" date)",
+        {"alter table t add (\"$TORVANE$\" date)",
          {"[ddl] DO $torvane1$BEGIN\n"
           "EXECUTE 'ALTER TABLE t ADD COLUMN \"$torvane$\" timestamp(0)';\n"
           "IF to_regprocedure('sys.torvane_record_declared_types(regclass,text[],text[])') IS NOT NULL THEN\n"
