@@ -214,6 +214,8 @@ QList<PgTranslated> translateOracleStatement(const QString &sql, const PgTransla
         t = audit(s);
     else if (w0 == QLatin1String("SELECT") && s.findWord(0, s.size(), "CONNECT") >= 0)
         t = connectBy(s);
+    else if (w0 == QLatin1String("SELECT"))
+        t = dictionaryLookup(s);
     if (t)
         return *t;
     return {{text, false}};

@@ -159,8 +159,9 @@ std::optional<QList<PgTranslated>> analyzeTable(const Stmt &s);
 std::optional<QList<PgTranslated>> synonym(const Stmt &s, const PgTranslationContext &ctx);
 std::optional<QList<PgTranslated>> audit(const Stmt &s);
 
-// EXPLAIN PLAN and hierarchical queries (pgtranslatorqueries.cpp).
+// EXPLAIN PLAN, hierarchical queries and look-ups in the dictionary (pgtranslatorqueries.cpp).
 std::optional<QList<PgTranslated>> explainPlan(const Stmt &s, const PgTranslationContext &ctx);
 std::optional<QList<PgTranslated>> connectBy(const Stmt &s);
+std::optional<QList<PgTranslated>> dictionaryLookup(const Stmt &s);
 
 } // namespace pgtranslator

@@ -211,6 +211,20 @@ CREATE OR REPLACE FUNCTION sys.function_source(fn oid) RETURNS text
   LANGUAGE sql STABLE PARALLEL SAFE
   AS $$ SELECT regexp_replace(pg_get_functiondef(fn), '^CREATE OR REPLACE ', '') $$;
 
+-- The columns of a view as a select list, in order: those before the column named until (all
+-- when it is NULL), but the ones named in left_out.
+CREATE OR REPLACE FUNCTION sys.torvane_column_list(rel regclass, until name DEFAULT NULL,
+                                                   left_out name[] DEFAULT '{}')
+  RETURNS text LANGUAGE sql STABLE
+  AS $$
+    SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum)
+      FROM pg_attribute a
+     WHERE a.attrelid = rel AND a.attnum > 0 AND NOT a.attisdropped
+       AND a.attname <> ALL (left_out)
+       AND (until IS NULL OR a.attnum < (SELECT b.attnum FROM pg_attribute b
+                                          WHERE b.attrelid = rel AND b.attname = until))
+  $$;
+
 -- An ALL_ view and its DBA_ twin over one internal view whose Oracle columns come first and
 -- whose columns from rel_oid on (rel_oid, relkind, rel_owner, ...) are internal: the first
 -- three name the relation that decides visibility. The twins show the Oracle columns; the ALL_ view
@@ -219,13 +233,8 @@ CREATE OR REPLACE FUNCTION sys.torvane_define_twins(source regclass, all_view na
   RETURNS void LANGUAGE plpgsql
   AS $$
 DECLARE
-  cols text;
+  cols text := sys.torvane_column_list(source, 'rel_oid');
 BEGIN
-  SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO cols
-    FROM pg_attribute a
-   WHERE a.attrelid = source AND a.attnum > 0 AND NOT a.attisdropped
-     AND a.attnum < (SELECT b.attnum FROM pg_attribute b
-                      WHERE b.attrelid = source AND b.attname = 'rel_oid');
   EXECUTE format('CREATE OR REPLACE VIEW sys.%I AS SELECT %s FROM %s WHERE sys.can_see_relation(rel_oid, relkind, rel_owner)',
                  all_view, cols, source);
   EXECUTE format('CREATE OR REPLACE VIEW sys.%I AS SELECT %s FROM %s', dba_view, cols, source);

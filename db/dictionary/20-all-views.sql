@@ -259,22 +259,20 @@ CREATE OR REPLACE FUNCTION sys.can_see_column(rel oid, owner oid, att int2) RETU
         OR has_column_privilege(rel, att, 'SELECT,INSERT,UPDATE,REFERENCES')
   $$;
 
--- ALL_TAB_COLUMNS, DBA_TAB_COLUMNS, and the columns of one table (or of every table of one owner
--- when the name is NULL) by the PostgreSQL names that the Oracle names stand for, so that the
--- catalogue's indexes find them: the driver reads ALL_TAB_COLUMNS through sys.torvane_columns_of
--- when a query names the owner. A PL/pgSQL function keeps its plan for the session, so that a
--- look-up is not planned again.
+-- ALL_TAB_COLUMNS, DBA_TAB_COLUMNS, and the columns of one table (or of every table of one owner,
+-- or of every owner's tables of one name) by the PostgreSQL names that the Oracle names stand
+-- for, so that the catalogue's indexes find them: the driver reads ALL_TAB_COLUMNS through
+-- sys.torvane_columns_of when a query names the owner or the table. A PL/pgSQL function keeps its
+-- plans for the session, so that a look-up is not planned again. It reads the rows the user may
+-- see with their PostgreSQL names (sys.torvane_visible_columns, readable by everybody, as
+-- ALL_TAB_COLUMNS is).
 DO $$
 DECLARE
-  cols text;
+  cols text := sys.torvane_column_list('sys.torvane_tab_columns', 'rel_oid');
 BEGIN
-  SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO cols
-    FROM pg_attribute a
-   WHERE a.attrelid = 'sys.torvane_tab_columns'::regclass AND a.attnum > 0
-     AND a.attnum < (SELECT b.attnum FROM pg_attribute b
-                      WHERE b.attrelid = 'sys.torvane_tab_columns'::regclass AND b.attname = 'rel_oid');
-  EXECUTE format('CREATE OR REPLACE VIEW sys.all_tab_columns AS SELECT %s FROM sys.torvane_tab_columns '
-                 'WHERE sys.can_see_column(rel_oid, rel_owner, att_num) '
+  EXECUTE 'CREATE OR REPLACE VIEW sys.torvane_visible_columns AS SELECT * FROM sys.torvane_tab_columns '
+          'WHERE sys.can_see_column(rel_oid, rel_owner, att_num)';
+  EXECUTE format('CREATE OR REPLACE VIEW sys.all_tab_columns AS SELECT %s FROM sys.torvane_visible_columns '
                  'ORDER BY rel_schema, rel_name, att_num', cols);
   EXECUTE format('CREATE OR REPLACE VIEW sys.dba_tab_columns AS SELECT %s FROM sys.torvane_tab_columns '
                  'ORDER BY rel_schema, rel_name, att_num', cols);
@@ -284,18 +282,21 @@ BEGIN
       LANGUAGE plpgsql STABLE
       AS $b$
     BEGIN
-      -- Two queries, each with a plan of its own that the catalogue's indexes serve.
+      -- A query for each case, each with a plan of its own that the catalogue's indexes serve.
       IF p_table IS NULL THEN
         RETURN QUERY
-          SELECT %1$s FROM sys.torvane_tab_columns
+          SELECT %1$s FROM sys.torvane_visible_columns
            WHERE rel_schema = sys.pg_name(p_owner)
-             AND sys.can_see_column(rel_oid, rel_owner, att_num)
            ORDER BY rel_name, att_num;
+      ELSIF p_owner IS NULL THEN
+        RETURN QUERY
+          SELECT %1$s FROM sys.torvane_visible_columns
+           WHERE rel_name = sys.pg_name(p_table)
+           ORDER BY rel_schema, att_num;
       ELSE
         RETURN QUERY
-          SELECT %1$s FROM sys.torvane_tab_columns
+          SELECT %1$s FROM sys.torvane_visible_columns
            WHERE rel_schema = sys.pg_name(p_owner) AND rel_name = sys.pg_name(p_table)
-             AND sys.can_see_column(rel_oid, rel_owner, att_num)
            ORDER BY att_num;
       END IF;
     END $b$ $f$, cols);

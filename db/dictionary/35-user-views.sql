@@ -7,12 +7,8 @@ CREATE OR REPLACE FUNCTION sys.torvane_define_user_view(all_view name, user_view
   RETURNS void LANGUAGE plpgsql
   AS $$
 DECLARE
-  cols text;
+  cols text := sys.torvane_column_list(format('sys.%I', all_view)::regclass, NULL, dropped);
 BEGIN
-  SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO cols
-    FROM pg_attribute a
-   WHERE a.attrelid = format('sys.%I', all_view)::regclass AND a.attnum > 0
-     AND NOT a.attisdropped AND a.attname <> ALL (dropped);
   EXECUTE format('CREATE OR REPLACE VIEW sys.%I AS SELECT %s FROM sys.%I WHERE %I = sys.oracle_user()',
                  user_view, cols, all_view, owner_column);
 END $$;
@@ -46,4 +42,20 @@ BEGIN
   ) AS t(all_view, user_view, owner_column, dropped) LOOP
     PERFORM sys.torvane_define_user_view(v.all_view, v.user_view, v.owner_column, v.dropped::name[]);
   END LOOP;
+END $$;
+
+-- USER_TAB_COLUMNS of one table by the PostgreSQL names, as sys.torvane_columns_of reads
+-- ALL_TAB_COLUMNS for the driver.
+DO $$
+DECLARE
+  cols text := sys.torvane_column_list('sys.user_tab_columns');
+BEGIN
+  EXECUTE format($f$
+    CREATE OR REPLACE FUNCTION sys.torvane_user_columns_of(p_table text)
+      RETURNS SETOF sys.user_tab_columns
+      LANGUAGE plpgsql STABLE
+      AS $b$
+    BEGIN
+      RETURN QUERY SELECT %s FROM sys.torvane_columns_of(sys.oracle_user(), p_table);
+    END $b$ $f$, cols);
 END $$;
