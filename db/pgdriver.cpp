@@ -314,20 +314,26 @@ void PgConnection::forgetPrepared(const QByteArray &sql, bool dropOnServer)
 
 void PgConnection::deallocate(const QByteArray &name)
 {
+    runQuietly({"DEALLOCATE " + name, {}, {}});
+}
+
+bool PgConnection::runQuietly(PgCommand cmd)
+{
     const bool inTx = inTransaction();
     std::vector<PgCommand> cmds;
     if (inTx)
         cmds.push_back({kSavepoint, {}, {}});
-    cmds.push_back({"DEALLOCATE " + name, {}, {}});
+    cmds.push_back(std::move(cmd));
     if (inTx)
         cmds.push_back({kRelease, {}, {}});
     for (const PgResult &r : pipeline(cmds)) {
         if (r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR) {
             if (inTx)
                 undoStatement();
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 void PgConnection::raiseConnection()

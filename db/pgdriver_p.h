@@ -199,7 +199,9 @@ public:
     QByteArray batchableText(const QString &oracleSql);
     // Runs statements that batchableText() gave in one round trip, each in its savepoint; false
     // when one failed (its error is in out).
-    bool runBatch(const std::vector<QByteArray> &statements, DbBatchOutcome &out);
+    // written: each statement as the caller wrote it.
+    bool runBatch(const std::vector<QByteArray> &statements, const QStringList &written,
+                  DbBatchOutcome &out);
     // True when sql holds one statement; a trailing ";" is removed from it.
     static bool isSingleStatement(QString &sql);
     // The two halves of pipeline(), for a fetch sent ahead.
@@ -250,6 +252,9 @@ public:
     // The server's place of the error in the command sent, as the error's position (see
     // EOracleError::position): offset is what the driver put before the statement's text.
     static int errorPosition(const PGresult *r, const QString &statement, int offset);
+    // A statement that would make stored code failed: its error goes to USER_ERRORS, where
+    // Oracle keeps compile errors, through the layer.
+    void recordCompileError(const QString &oracleSql, const EOracleError &error);
     // The statement that a translated form runs inside (a DDL in a DO block, say) and the
     // server's place in it, for an error of no place in the text sent.
     struct InnerPlace
@@ -289,6 +294,9 @@ private:
     void forgetPrepared(const QByteArray &sql, bool dropOnServer);
     // DEALLOCATE without spoiling an open transaction when the statement is gone already.
     void deallocate(const QByteArray &name);
+    // Runs a command whose failure spoils nothing: in a savepoint inside a transaction. False
+    // when it failed.
+    bool runQuietly(PgCommand cmd);
 
     std::shared_ptr<PgLink> m_link;
     // Made at each logon; it outlives the connection in the hands of whoever cancels.

@@ -7,6 +7,8 @@
 #include "sqltokenizer.h"
 #include "textposition.h"
 
+#include <optional>
+
 namespace pgdriver {
 namespace {
 
@@ -63,7 +65,89 @@ bool isClientCopy(const QString &sql)
     return false;
 }
 
+// The stored code a statement makes: CREATE [OR REPLACE] [CONSTRAINT] FUNCTION, PROCEDURE or
+// TRIGGER [schema.]name, its names as PostgreSQL's; createAt is where CREATE stands.
+struct MadeCode
+{
+    QString kind, schema, name;
+    int createAt = 0;
+};
+
+std::optional<MadeCode> madeCode(const QString &sql)
+{
+    QList<SqlToken> sig;
+    for (const SqlToken &t : tokenizeSql(sql))
+        if (t.kind != SqlToken::Space && t.kind != SqlToken::Comment)
+            sig.append(t);
+    const auto up = [&](qsizetype i) {
+        return i < sig.size() && sig[i].kind == SqlToken::Word
+                   ? sql.mid(sig[i].start, sig[i].length).toUpper()
+                   : QString();
+    };
+    qsizetype i = 0;
+    if (up(i++) != QLatin1String("CREATE"))
+        return std::nullopt;
+    if (up(i) == QLatin1String("OR") && up(i + 1) == QLatin1String("REPLACE"))
+        i += 2;
+    if (up(i) == QLatin1String("CONSTRAINT"))
+        ++i;
+    MadeCode made;
+    made.kind = up(i++);
+    if (made.kind != QLatin1String("FUNCTION") && made.kind != QLatin1String("PROCEDURE") &&
+        made.kind != QLatin1String("TRIGGER"))
+        return std::nullopt;
+    QStringList names;
+    for (; i < sig.size(); i += 2) {
+        const SqlToken &t = sig[i];
+        const QString text = sql.mid(t.start, t.length);
+        if (t.kind == SqlToken::QuotedIdentifier)
+            names << pgNameForOracle(text.mid(1, text.size() - 2).replace(QLatin1String("\"\""),
+                                                                           QLatin1String("\"")));
+        else if (t.kind == SqlToken::Word)
+            names << pgFoldedName(text);
+        else
+            break;
+        if (i + 1 >= sig.size() || sql.mid(sig[i + 1].start, sig[i + 1].length) != u'.')
+            break;
+    }
+    if (names.isEmpty())
+        return std::nullopt;
+    made.name = names.last();
+    if (names.size() > 1)
+        made.schema = names[names.size() - 2];
+    made.createAt = sig.first().start;
+    return made;
+}
+
 } // namespace
+
+void PgConnection::recordCompileError(const QString &oracleSql, const EOracleError &error)
+{
+    const std::optional<MadeCode> made = madeCode(oracleSql);
+    if (!made || error.position() <= 0 || !m_link->conn)
+        return;
+    // Line and column counted from the line of CREATE, as Oracle counts in the source.
+    const int at = error.position() - 1;
+    const int createLineStart = int(oracleSql.lastIndexOf(u'\n', made->createAt)) + 1;
+    const int line = int(oracleSql.mid(createLineStart, at - createLineStart).count(u'\n')) + 1;
+    const int column = at - (at > 0 ? int(oracleSql.lastIndexOf(u'\n', at - 1)) : -1);
+    QString message = error.message().section(u'\n', 0, 0);
+    if (const qsizetype colon = message.indexOf(QLatin1String(":  ")); colon >= 0)
+        message = message.mid(colon + 3);
+    try {
+        PgCommand record{"SELECT sys.torvane_record_compile_error($1, $2, $3, $4, $5, $6)", {}, {}};
+        const QString schema = made->schema.isEmpty() ? m_schema : made->schema;
+        for (const QString &v : {schema, made->name, made->kind, QString::number(line),
+                                 QString::number(column), message}) {
+            record.params.append(v.toUtf8());
+            record.nulls.append(v.isEmpty());
+        }
+        // Without the layer there is no USER_ERRORS to fill, and nothing to say.
+        runQuietly(std::move(record));
+    } catch (const EOracleError &) {
+        // The statement's own error is the one to report.
+    }
+}
 
 bool PgConnection::appendOutput(const PGresult *r)
 {
@@ -181,9 +265,11 @@ DbExecResult PgConnection::execute(const QString &oracleSql, const QList<DbBind>
             if (at == 0 && m_innerPlace.position > 0 &&
                 part.sql.contains(inner.replace(u'\'', QLatin1String("''"))))
                 at = originalPosition(oracleSql, m_innerPlace.query, m_innerPlace.position);
-            if (at == e.position())
-                throw;
-            throw EOracleError(e.message(), e.sqlState(), at);
+            const EOracleError placed(e.message(), e.sqlState(), at);
+            // Stored code that the server refused has its errors in USER_ERRORS, as Oracle's
+            // compile errors have.
+            recordCompileError(oracleSql, placed);
+            throw placed;
         }
     }
     return {};
@@ -197,10 +283,12 @@ DbBatchOutcome PgConnection::executeBatch(const QStringList &sqls)
     constexpr qsizetype maxBytes = 256 * 1024;
     DbBatchOutcome out;
     std::vector<QByteArray> batch;
+    QStringList written;
     qsizetype bytes = 0;
     const auto flush = [&] {
-        const bool ok = batch.empty() || runBatch(batch, out);
+        const bool ok = batch.empty() || runBatch(batch, written, out);
         batch.clear();
+        written.clear();
         bytes = 0;
         return ok;
     };
@@ -214,6 +302,7 @@ DbBatchOutcome PgConnection::executeBatch(const QStringList &sqls)
         if (!text.isEmpty()) {
             bytes += text.size();
             batch.push_back(std::move(text));
+            written << sql;
             if (batch.size() < maxStatements && bytes < maxBytes)
                 continue;
             if (!flush())
@@ -239,7 +328,8 @@ QByteArray PgConnection::batchableText(const QString &oracleSql)
     return st.sql.toUtf8();
 }
 
-bool PgConnection::runBatch(const std::vector<QByteArray> &statements, DbBatchOutcome &out)
+bool PgConnection::runBatch(const std::vector<QByteArray> &statements, const QStringList &written,
+                            DbBatchOutcome &out)
 {
     checkConnected();
     std::vector<PgCommand> cmds = beginChanges();
@@ -283,7 +373,12 @@ bool PgConnection::runBatch(const std::vector<QByteArray> &statements, DbBatchOu
                 if (!error || PQstatus(m_link->conn) == CONNECTION_BAD)
                     raiseConnection();
                 undoFailedStatement();
-                raise(error.get());
+                // The place of the error in the statement as written.
+                const QString sent = QString::fromUtf8(statements[k]);
+                raise(error.get(),
+                      bad == base + 1 ? originalPosition(written.value(qsizetype(k)), sent,
+                                                         errorPosition(error.get(), sent, 0))
+                                      : 0);
             } catch (...) {
                 out.error = std::current_exception();
             }
