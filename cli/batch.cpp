@@ -52,6 +52,14 @@ public:
     {
         print(m_out, QStringLiteral("Elapsed: %1 ms").arg(text));
     }
+    void showErrorPlace(int statement, int line, int column, const QString &firstLine) override
+    {
+        print(m_out, QStringLiteral("Statement %1, line %2, column %3: %4")
+                         .arg(statement)
+                         .arg(line)
+                         .arg(column)
+                         .arg(firstLine));
+    }
     void serverOutput(const QStringList &lines) override
     {
         for (const QString &l : lines)

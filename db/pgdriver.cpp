@@ -2,6 +2,8 @@
 // in libpq's pipeline mode), the errors the server and a lost connection raise, and the service
 // names libpq knows.
 #include "pgdriver_p.h"
+#include "sqltext.h"
+#include "textposition.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +70,19 @@ PGresult *nextResult(PGconn *c, bool *copyOut)
     }
 }
 
+// The role a logon name stands for. As in Oracle a user name is typed in any case (scott and
+// SCOTT are one user) unless it is quoted, when it is the dictionary's name of the role
+// ("loud" is the role LOUD). A name in mixed case that is not quoted is taken as the role of
+// that spelling, since no other reading could find it.
+QString logonRole(const QString &user)
+{
+    if (user.size() >= 2 && user.startsWith(u'"') && user.endsWith(u'"'))
+        return pgNameForOracle(
+            user.mid(1, user.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\"")));
+    const QString folded = pgFoldedName(user);
+    return oracleNameForPg(folded) == user || folded == user ? folded : user;
+}
+
 } // namespace
 
 namespace {
@@ -103,7 +118,7 @@ void PgConnection::logon(const QString &user, const QString &password, const QSt
 {
     logoff();
     m_link->lostText.clear();
-    QByteArray u = pgNameFromOracle(user).toUtf8(), p = password.toUtf8(), d = database.toUtf8();
+    QByteArray u = logonRole(user).toUtf8(), p = password.toUtf8(), d = database.toUtf8();
     std::vector<const char *> keys, values;
     auto add = [&](const char *k, const char *v) {
         keys.push_back(k);
@@ -147,6 +162,17 @@ void PgConnection::logon(const QString &user, const QString &password, const QSt
            "CASE WHEN to_regnamespace('oracle') IS NOT NULL THEN 'oracle' END, "
            "CASE WHEN to_regnamespace('sys') IS NOT NULL THEN 'sys' END, "
            "'\"$user\", public, pg_catalog'), false)");
+    // Oracle's || skips NULL: the layer's operators do so for text, orafce's VARCHAR2 || when
+    // told to. Unqualified CREATEs go to the user's own schema, or to public for a user who has
+    // none (PostgreSQL's "$user", public), never to orafce's schema at the head of the path.
+    PgResult schema =
+        simple("SET orafce.varchar2_null_safe_concat = on; "
+               "SELECT coalesce((SELECT nspname FROM pg_catalog.pg_namespace WHERE nspname = "
+               "current_user),"
+               " (SELECT nspname FROM pg_catalog.pg_namespace WHERE nspname = 'public'))");
+    m_schema = schema && PQntuples(schema.get()) > 0
+                   ? QString::fromUtf8(PQgetvalue(schema.get(), 0, 0))
+                   : QString();
 }
 
 void PgConnection::logoff()
@@ -168,6 +194,146 @@ void PgConnection::logoff()
     m_link->conn = nullptr;
     m_canceller.reset();
     PQfinish(c);
+    transactionEnded();
+    m_prepared.clear();
+}
+
+void PgConnection::settlePending()
+{
+    if (PgCursor *c = std::exchange(m_pending, nullptr))
+        c->receivePrefetch();
+    if (const size_t n = std::exchange(m_unreadResults, 0); n > 0 && m_link->conn) {
+        // The commit of a read transaction: nothing was changed in it, so its failure loses
+        // nothing; only a lost connection is news, and it raises.
+        readResults(n);
+        if (PQtransactionStatus(m_link->conn) == PQTRANS_INERROR)
+            simple("ROLLBACK");
+    }
+}
+
+void PgConnection::commit()
+{
+    if (inTransaction())
+        simple("COMMIT");
+    transactionEnded();
+}
+
+void PgConnection::rollback()
+{
+    if (inTransaction())
+        simple(m_changes || PQtransactionStatus(m_link->conn) == PQTRANS_INERROR ? "ROLLBACK"
+                                                                                 : "COMMIT");
+    transactionEnded();
+}
+
+std::vector<PgCommand> PgConnection::beginChanges()
+{
+    std::vector<PgCommand> out;
+    if (!inTransaction())
+        out.push_back({"BEGIN", {}, {}});
+    // A read transaction becomes the user's: its cursors wait for the user's commit.
+    m_changes = true;
+    m_readHolders.clear();
+    return out;
+}
+
+void PgConnection::holdReadTransaction(PgCursor *cursor)
+{
+    if (!m_changes && !cursor->exhausted())
+        m_readHolders.push_back(cursor);
+    else if (!m_changes && m_readHolders.empty())
+        releaseReadTransaction(cursor);
+}
+
+void PgConnection::releaseReadTransaction(PgCursor *cursor)
+{
+    settlePending();
+    m_readHolders.erase(std::remove(m_readHolders.begin(), m_readHolders.end(), cursor),
+                        m_readHolders.end());
+    if (m_changes || !m_readHolders.empty() || !m_link->conn || m_unreadResults > 0 ||
+        PQtransactionStatus(m_link->conn) != PQTRANS_INTRANS)
+        return;
+    // Sent now and read before the next command: the caller goes on with its rows meanwhile.
+    sendCommands({{"COMMIT", {}, {}}});
+    m_unreadResults = 1;
+}
+
+void PgConnection::transactionEnded()
+{
+    m_changes = false;
+    m_readHolders.clear();
+}
+
+int PgConnection::errorPosition(const PGresult *r, const QString &statement, int offset)
+{
+    const int at = QByteArray(PQresultErrorField(r, PG_DIAG_STATEMENT_POSITION)).toInt();
+    if (at <= offset)
+        return 0;
+    return textIndexOfCharacter(statement, at - offset);
+}
+
+PgConnection::InnerPlace PgConnection::innerPlace(const PGresult *r)
+{
+    InnerPlace p;
+    p.query = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_INTERNAL_QUERY));
+    p.position = textIndexOfCharacter(
+        p.query, QByteArray(PQresultErrorField(r, PG_DIAG_INTERNAL_POSITION)).toInt());
+    return p;
+}
+
+QByteArray PgConnection::preparedName(const QByteArray &sql, bool *isNew)
+{
+    constexpr qsizetype kept = 64;
+    for (qsizetype i = 0; i < m_prepared.size(); ++i) {
+        if (m_prepared[i].first == sql) {
+            m_prepared.move(i, m_prepared.size() - 1);
+            *isNew = false;
+            return m_prepared.last().second;
+        }
+    }
+    *isNew = true;
+    const QByteArray name = "torvane_p" + QByteArray::number(++m_preparedSeq);
+    // The least recently used goes; its plan is freed with it.
+    if (m_prepared.size() >= kept)
+        deallocate(m_prepared.takeFirst().second);
+    m_prepared.append({sql, name});
+    return name;
+}
+
+void PgConnection::forgetPrepared(const QByteArray &sql, bool dropOnServer)
+{
+    for (qsizetype i = 0; i < m_prepared.size(); ++i) {
+        if (m_prepared[i].first != sql)
+            continue;
+        const QByteArray name = m_prepared.takeAt(i).second;
+        if (dropOnServer)
+            deallocate(name);
+        return;
+    }
+}
+
+void PgConnection::deallocate(const QByteArray &name)
+{
+    runQuietly({"DEALLOCATE " + name, {}, {}});
+}
+
+bool PgConnection::runQuietly(PgCommand cmd)
+{
+    const bool inTx = inTransaction();
+    std::vector<PgCommand> cmds;
+    if (inTx)
+        cmds.push_back({kSavepoint, {}, {}});
+    cmds.push_back(std::move(cmd));
+    if (inTx)
+        cmds.push_back({kRelease, {}, {}});
+    for (const PgResult &r : pipeline(cmds)) {
+        if (r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR) {
+            if (inTx)
+                undoStatement();
+            return false;
+        }
+    }
+    return true;
 }
 
 void PgConnection::raiseConnection()
@@ -179,11 +345,14 @@ void PgConnection::raiseConnection()
         PQfinish(m_link->conn);
         m_link->conn = nullptr;
         m_link->lostText = QStringLiteral("Not logged on: ") + text;
+        transactionEnded();
+        m_unreadResults = 0;
+        m_pending = nullptr;
     }
     throw EOracleError(text, "08006");
 }
 
-void PgConnection::raise(const PGresult *r)
+void PgConnection::raise(const PGresult *r, int position)
 {
     QString text = resultErrorText(r);
     QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
@@ -194,8 +363,9 @@ void PgConnection::raise(const PGresult *r)
         PQfinish(m_link->conn);
         m_link->conn = nullptr;
         m_link->lostText = QStringLiteral("Not logged on: ") + text;
+        transactionEnded();
     }
-    throw EOracleError(text, state);
+    throw EOracleError(text, state, position);
 }
 
 PgResult PgConnection::simple(const char *sql)
@@ -238,14 +408,24 @@ void PgConnection::sendCommands(const std::vector<PgCommand> &cmds)
             values[i] = cmd.nulls[i] ? nullptr : cmd.params[i].constData();
             lengths[i] = int(cmd.params[i].size());
         }
-        if (!PQsendQueryParams(c, cmd.sql.constData(), int(values.size()),
-                               cmd.types.empty() ? nullptr : cmd.types.data(), values.data(),
-                               lengths.data(), nullptr, 0)) {
+        const Oid *types = cmd.types.empty() ? nullptr : cmd.types.data();
+        const int n = int(values.size());
+        const bool ok =
+            cmd.send == PgCommand::Send::Prepare
+                ? PQsendPrepare(c, cmd.statementName.constData(), cmd.sql.constData(), n, types)
+            : cmd.send == PgCommand::Send::RunPrepared
+                ? PQsendQueryPrepared(c, cmd.statementName.constData(), n, values.data(),
+                                      lengths.data(), nullptr, 0)
+                : PQsendQueryParams(c, cmd.sql.constData(), n, types, values.data(), lengths.data(),
+                                    nullptr, 0);
+        if (!ok) {
             sent = false;
             break;
         }
     }
-    if (!sent || !PQpipelineSync(c)) {
+    // Sent at once: what is not waited for (a fetch ahead, a read transaction's commit) must
+    // reach the server now, not with the next command.
+    if (!sent || !PQpipelineSync(c) || PQflush(c) != 0) {
         PQexitPipelineMode(c);
         raiseConnection();
     }
@@ -305,11 +485,6 @@ std::vector<PgResult> PgConnection::readResults(size_t count, std::vector<int> *
 std::unique_ptr<DbConnection> createPgConnection()
 {
     return std::make_unique<pgdriver::PgConnection>();
-}
-
-QString pgNameFromOracle(const QString &name)
-{
-    return name == name.toUpper() ? name.toLower() : name;
 }
 
 QStringList pgServiceNames()

@@ -9,13 +9,9 @@
 // - log off commits;
 // - queries run through server-side cursors (WITH HOLD, so that a commit does not end them),
 //   one FETCH per block, so that no result is held whole in memory;
-// - user names and quoted names follow Oracle's case rule: an all-upper-case name means the
-//   all-lower-case name PostgreSQL folds to.
+// - user names and quoted names follow the dictionary's name rule (oracleNameForPg and
+//   pgNameForOracle in sqltext.h): EMP is emp, loud is "LOUD", MixedCase stays as it is.
 std::unique_ptr<DbConnection> createPgConnection();
-
-// Oracle's case rule for a name given to PostgreSQL: a name entirely in upper case becomes lower
-// case, any other name stays as it is.
-QString pgNameFromOracle(const QString &name);
 
 // The service names that libpq can find in its service files.
 QStringList pgServiceNames();

@@ -7,6 +7,7 @@
 #include "eoracleerror.h"
 #include "pgdriver.h"
 #include "pgtranslator.h"
+#include "sqltext.h"
 
 #include <libpq-fe.h>
 #include <memory>
@@ -48,6 +49,10 @@ struct PgCommand
     QList<bool> nulls;
     // Parameter types; empty means "unknown", so that the server infers each from its use.
     std::vector<Oid> types = {};
+    // A statement prepared under this name (Prepare), or run by it (RunPrepared); sql is the
+    // statement's text for both.
+    enum class Send { Text, Prepare, RunPrepared } send = Send::Text;
+    QByteArray statementName = {};
 };
 
 class PgConnection;
@@ -61,6 +66,8 @@ public:
           m_cols(std::move(cols)), m_first(std::move(first)), m_serverCursor(serverCursor),
           m_firstAsked(firstAsked)
     {
+        // A first block smaller than asked for means the cursor is at its end.
+        m_exhausted = !m_serverCursor || (m_first && PQntuples(m_first.get()) < m_firstAsked);
     }
     ~PgCursor() override
     {
@@ -73,12 +80,17 @@ public:
     const QList<DbColumn> &columns() const override { return m_cols; }
     std::unique_ptr<DbRowBlock> fetch(int maxRows) override;
     void close() override;
+    // Whether every row has been fetched from the server (it may still wait in the first block).
+    bool exhausted() const { return m_exhausted; }
     // Reads the answer of the fetch sent ahead, so that the connection is free for another
     // command; the rows wait in the cursor.
     void receivePrefetch();
 
 private:
-    std::vector<PgCommand> fetchCommands(int rows, size_t *fetchIndex) const;
+    std::vector<PgCommand> fetchCommands(int rows, size_t *fetchIndex);
+    // The cursor no longer needs the transaction it was opened in: it has read its last row or
+    // was closed.
+    void finished();
     void sendPrefetch(int rows);
     // Takes the rows of a fetch's answer, or raises its error.
     std::unique_ptr<DbRowBlock> takeAnswer(std::vector<PgResult> res, size_t fetchIndex, int asked);
@@ -122,16 +134,10 @@ public:
     // One statement as the translator gave it; ddl makes it run as DDL whatever its first word.
     DbExecResult executeOne(const QString &sql, const QList<DbBind> &binds, int firstFetch,
                             bool ddl);
-    void commit() override
-    {
-        if (inTransaction())
-            simple("COMMIT");
-    }
-    void rollback() override
-    {
-        if (inTransaction())
-            simple("ROLLBACK");
-    }
+    void commit() override;
+    // A transaction that changed nothing is committed instead, so that the cursors it opened
+    // (result grids) keep their rows.
+    void rollback() override;
     QStringList databaseAliases() const override { return pgServiceNames(); }
     std::shared_ptr<DbCanceller> canceller() override { return m_canceller; }
 
@@ -193,7 +199,9 @@ public:
     QByteArray batchableText(const QString &oracleSql);
     // Runs statements that batchableText() gave in one round trip, each in its savepoint; false
     // when one failed (its error is in out).
-    bool runBatch(const std::vector<QByteArray> &statements, DbBatchOutcome &out);
+    // written: each statement as the caller wrote it.
+    bool runBatch(const std::vector<QByteArray> &statements, const QStringList &written,
+                  DbBatchOutcome &out);
     // True when sql holds one statement; a trailing ";" is removed from it.
     static bool isSingleStatement(QString &sql);
     // The two halves of pipeline(), for a fetch sent ahead.
@@ -201,15 +209,29 @@ public:
     std::vector<PgResult> readResults(size_t count, std::vector<int> *warnings = nullptr);
     // The cursor whose fetch is on its way; its answer is read before any other command.
     void setPending(PgCursor *cursor) { m_pending = cursor; }
-    void settlePending()
-    {
-        if (PgCursor *c = std::exchange(m_pending, nullptr))
-            c->receivePrefetch();
-    }
+    // Reads what was sent without waiting (a fetch ahead, the commit of a read transaction)
+    // before anything else is sent.
+    void settlePending();
     bool isPending(const PgCursor *cursor) const { return m_pending == cursor; }
     // Runs one command outside a savepoint; raises its error.
     PgResult simple(const char *sql);
-    [[noreturn]] void raise(const PGresult *r);
+
+    // Oracle's transactions: a query starts none. A query run outside a transaction reads its
+    // cursor in a transaction of its own (PostgreSQL's cursors live in one until they are held),
+    // which ends, committed, as soon as no cursor of it has rows left to read; nothing has
+    // changed in it. The first statement that changes data or locks rows (DML, SELECT ... FOR
+    // UPDATE, LOCK TABLE, a block or call) begins the user's transaction, or makes that read
+    // transaction the user's, which then lasts until commit or rollback.
+    // Called before such a statement: BEGIN when no transaction is open (the command to send
+    // first, or nothing).
+    std::vector<PgCommand> beginChanges();
+    // A cursor opened in a read transaction needs it until it has read its last row.
+    void holdReadTransaction(PgCursor *cursor);
+    void releaseReadTransaction(PgCursor *cursor);
+    // The transaction ended (commit, rollback, DDL's commit, a lost connection).
+    void transactionEnded();
+    // position: see EOracleError::position.
+    [[noreturn]] void raise(const PGresult *r, int position = 0);
     [[noreturn]] void raiseConnection();
     void checkConnected() const
     {
@@ -222,10 +244,25 @@ public:
     // undoStatement() after a statement's own error, with the DBMS_OUTPUT lines printed before
     // it; a failure of either gives way to the statement's error, the one to report.
     void undoFailedStatement();
-    bool inTransaction() const
+    bool inTransaction()
     {
+        settlePending();
         return m_link->conn && PQtransactionStatus(m_link->conn) != PQTRANS_IDLE;
     }
+    // The server's place of the error in the command sent, as the error's position (see
+    // EOracleError::position): offset is what the driver put before the statement's text.
+    static int errorPosition(const PGresult *r, const QString &statement, int offset);
+    // A statement that would make stored code failed: its error goes to USER_ERRORS, where
+    // Oracle keeps compile errors, through the layer.
+    void recordCompileError(const QString &oracleSql, const EOracleError &error);
+    // The statement that a translated form runs inside (a DDL in a DO block, say) and the
+    // server's place in it, for an error of no place in the text sent.
+    struct InnerPlace
+    {
+        QString query;
+        int position = 0;
+    };
+    static InnerPlace innerPlace(const PGresult *r);
 
     // Rows are written back by their ctid, which an update changes: the writes read the new one
     // back with RETURNING.
@@ -234,9 +271,11 @@ public:
     {
         return qualifier + QLatin1String(".ctid");
     }
-    QString quoteName(const QString &name) override
+    // quoteName quotes the Oracle name, which the statement translation makes PostgreSQL's;
+    // this is PostgreSQL's name quoted, for the text the driver sends as it is.
+    static QString pgQuotedName(const QString &oracleName)
     {
-        return u'"' + pgNameFromOracle(name).replace(u'"', QLatin1String("\"\"")) + u'"';
+        return u'"' + pgNameForOracle(oracleName).replace(u'"', QLatin1String("\"\"")) + u'"';
     }
     QString likeCondition(const QString &column, const QString &bind) override
     {
@@ -248,6 +287,16 @@ public:
 private:
     // Adds the lines of a GET_LINES answer; true when more may be waiting.
     bool appendOutput(const PGresult *r);
+    // The name of the prepared statement for sql, and whether it still has to be prepared; a
+    // session keeps the plans of the statements it ran last.
+    QByteArray preparedName(const QByteArray &sql, bool *isNew);
+    // dropOnServer: the server has it still (its plan went stale), not when it never made it.
+    void forgetPrepared(const QByteArray &sql, bool dropOnServer);
+    // DEALLOCATE without spoiling an open transaction when the statement is gone already.
+    void deallocate(const QByteArray &name);
+    // Runs a command whose failure spoils nothing: in a savepoint inside a transaction. False
+    // when it failed.
+    bool runQuietly(PgCommand cmd);
 
     std::shared_ptr<PgLink> m_link;
     // Made at each logon; it outlives the connection in the hands of whoever cancels.
@@ -256,6 +305,19 @@ private:
     bool m_collectOutput = false;
     QStringList m_output;
     PgCursor *m_pending = nullptr;
+    // Results of commands sent without waiting for them, read before the next command.
+    size_t m_unreadResults = 0;
+    // The open transaction changed data or locked rows: it is the user's, not a read one.
+    bool m_changes = false;
+    // The cursors a read transaction is kept open for.
+    std::vector<PgCursor *> m_readHolders;
+    // The schema that unqualified CREATEs go to.
+    QString m_schema;
+    // The inner place of the last statement's error (see innerPlace).
+    InnerPlace m_innerPlace;
+    // Statements with binds prepared in this session: text, name, in order of last use.
+    QList<std::pair<QByteArray, QByteArray>> m_prepared;
+    int m_preparedSeq = 0;
 };
 
 } // namespace pgdriver

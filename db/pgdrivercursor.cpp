@@ -64,10 +64,9 @@ QList<DbColumn> columnsOf(const PGresult *r)
     cols.reserve(n);
     for (int i = 0; i < n; ++i) {
         DbColumn c;
-        // Column labels follow the dictionary's rule: PostgreSQL's folded lower-case labels are
-        // shown in upper case, as Oracle shows unquoted names.
-        QString name = QString::fromUtf8(PQfname(r, i));
-        c.name = name == name.toLower() ? name.toUpper() : name;
+        // Column labels follow the dictionary's name rule: PostgreSQL's folded lower-case labels
+        // are shown in upper case, as Oracle shows unquoted names.
+        c.name = oracleNameForPg(QString::fromUtf8(PQfname(r, i)));
         c.type = fieldTypeOf(PQftype(r, i), PQfmod(r, i), &c.precision, &c.scale, &c.size);
         c.fixedLength = PQftype(r, i) == bpcharOid;
         cols.append(c);
@@ -75,7 +74,7 @@ QList<DbColumn> columnsOf(const PGresult *r)
     return cols;
 }
 
-std::vector<PgCommand> PgCursor::fetchCommands(int rows, size_t *fetchIndex) const
+std::vector<PgCommand> PgCursor::fetchCommands(int rows, size_t *fetchIndex)
 {
     // Outside a transaction (after a commit) the held cursor is read as it is; inside one, a
     // failing fetch must not spoil the transaction.
@@ -125,6 +124,7 @@ std::unique_ptr<DbRowBlock> PgCursor::takeAnswer(std::vector<PgResult> res, size
             if (m_link->conn && PQstatus(m_link->conn) != CONNECTION_BAD) {
                 try {
                     m_owner->undoStatement();
+                    finished();
                 } catch (const EOracleError &) {
                 }
             }
@@ -134,9 +134,17 @@ std::unique_ptr<DbRowBlock> PgCursor::takeAnswer(std::vector<PgResult> res, size
     if (!res[fetchIndex])
         m_owner->raiseConnection();
     auto b = std::make_unique<PgRowBlock>(std::move(res[fetchIndex]));
-    if (b->rowCount() < asked)
+    if (b->rowCount() < asked) {
         m_exhausted = true;
+        finished();
+    }
     return b;
+}
+
+void PgCursor::finished()
+{
+    if (m_link->conn)
+        m_owner->releaseReadTransaction(this);
 }
 
 std::unique_ptr<DbRowBlock> PgCursor::fetch(int maxRows)
@@ -144,9 +152,6 @@ std::unique_ptr<DbRowBlock> PgCursor::fetch(int maxRows)
     std::unique_ptr<DbRowBlock> block;
     if (m_first) {
         block = std::make_unique<PgRowBlock>(std::move(m_first));
-        // A first block smaller than asked for means the cursor is at its end.
-        if (!m_serverCursor || block->rowCount() < m_firstAsked)
-            m_exhausted = true;
     } else {
         if (m_inFlight)
             receivePrefetch();
@@ -186,7 +191,7 @@ void PgCursor::close()
     // The cursor may already be gone (a rollback ends the cursors of its transaction); closing
     // it inside a savepoint keeps that from spoiling the transaction.
     std::vector<PgCommand> cmds;
-    const bool idle = PQtransactionStatus(m_link->conn) == PQTRANS_IDLE;
+    const bool idle = !m_owner->inTransaction();
     if (idle) {
         cmds.push_back({"CLOSE " + m_name, {}, {}});
     } else {
@@ -202,6 +207,7 @@ void PgCursor::close()
             break;
         }
     }
+    finished();
 }
 
 } // namespace pgdriver

@@ -5,6 +5,9 @@
 
 #include "pgstatement.h"
 #include "sqltokenizer.h"
+#include "textposition.h"
+
+#include <optional>
 
 namespace pgdriver {
 namespace {
@@ -62,7 +65,89 @@ bool isClientCopy(const QString &sql)
     return false;
 }
 
+// The stored code a statement makes: CREATE [OR REPLACE] [CONSTRAINT] FUNCTION, PROCEDURE or
+// TRIGGER [schema.]name, its names as PostgreSQL's; createAt is where CREATE stands.
+struct MadeCode
+{
+    QString kind, schema, name;
+    int createAt = 0;
+};
+
+std::optional<MadeCode> madeCode(const QString &sql)
+{
+    QList<SqlToken> sig;
+    for (const SqlToken &t : tokenizeSql(sql))
+        if (t.kind != SqlToken::Space && t.kind != SqlToken::Comment)
+            sig.append(t);
+    const auto up = [&](qsizetype i) {
+        return i < sig.size() && sig[i].kind == SqlToken::Word
+                   ? sql.mid(sig[i].start, sig[i].length).toUpper()
+                   : QString();
+    };
+    qsizetype i = 0;
+    if (up(i++) != QLatin1String("CREATE"))
+        return std::nullopt;
+    if (up(i) == QLatin1String("OR") && up(i + 1) == QLatin1String("REPLACE"))
+        i += 2;
+    if (up(i) == QLatin1String("CONSTRAINT"))
+        ++i;
+    MadeCode made;
+    made.kind = up(i++);
+    if (made.kind != QLatin1String("FUNCTION") && made.kind != QLatin1String("PROCEDURE") &&
+        made.kind != QLatin1String("TRIGGER"))
+        return std::nullopt;
+    QStringList names;
+    for (; i < sig.size(); i += 2) {
+        const SqlToken &t = sig[i];
+        const QString text = sql.mid(t.start, t.length);
+        if (t.kind == SqlToken::QuotedIdentifier)
+            names << pgNameForOracle(text.mid(1, text.size() - 2).replace(QLatin1String("\"\""),
+                                                                           QLatin1String("\"")));
+        else if (t.kind == SqlToken::Word)
+            names << pgFoldedName(text);
+        else
+            break;
+        if (i + 1 >= sig.size() || sql.mid(sig[i + 1].start, sig[i + 1].length) != u'.')
+            break;
+    }
+    if (names.isEmpty())
+        return std::nullopt;
+    made.name = names.last();
+    if (names.size() > 1)
+        made.schema = names[names.size() - 2];
+    made.createAt = sig.first().start;
+    return made;
+}
+
 } // namespace
+
+void PgConnection::recordCompileError(const QString &oracleSql, const EOracleError &error)
+{
+    const std::optional<MadeCode> made = madeCode(oracleSql);
+    if (!made || error.position() <= 0 || !m_link->conn)
+        return;
+    // Line and column counted from the line of CREATE, as Oracle counts in the source.
+    const int at = error.position() - 1;
+    const int createLineStart = int(oracleSql.lastIndexOf(u'\n', made->createAt)) + 1;
+    const int line = int(oracleSql.mid(createLineStart, at - createLineStart).count(u'\n')) + 1;
+    const int column = at - (at > 0 ? int(oracleSql.lastIndexOf(u'\n', at - 1)) : -1);
+    QString message = error.message().section(u'\n', 0, 0);
+    if (const qsizetype colon = message.indexOf(QLatin1String(":  ")); colon >= 0)
+        message = message.mid(colon + 3);
+    try {
+        PgCommand record{"SELECT sys.torvane_record_compile_error($1, $2, $3, $4, $5, $6)", {}, {}};
+        const QString schema = made->schema.isEmpty() ? m_schema : made->schema;
+        for (const QString &v : {schema, made->name, made->kind, QString::number(line),
+                                 QString::number(column), message}) {
+            record.params.append(v.toUtf8());
+            record.nulls.append(v.isEmpty());
+        }
+        // Without the layer there is no USER_ERRORS to fill, and nothing to say.
+        runQuietly(std::move(record));
+    } catch (const EOracleError &) {
+        // The statement's own error is the one to report.
+    }
+}
 
 bool PgConnection::appendOutput(const PGresult *r)
 {
@@ -140,6 +225,7 @@ QList<PgTranslated> PgConnection::translate(const QString &oracleSql)
     // last one's result is the statement's. A password is sent only as its SCRAM verifier.
     PgTranslationContext ctx;
     ctx.pgUser = QString::fromUtf8(PQuser(m_link->conn));
+    ctx.pgSchema = m_schema;
     ctx.encryptPassword = [this](const QString &password) {
         checkConnected();
         char *v = PQencryptPasswordConn(m_link->conn, password.toUtf8().constData(),
@@ -165,9 +251,28 @@ DbExecResult PgConnection::execute(const QString &oracleSql, const QList<DbBind>
                 "Torvane does not do; insert the rows with INSERT statements or select them with "
                 "a query, or COPY from or to a file on the server"));
     }
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-        executeOne(parts[i].sql, binds, firstFetch, parts[i].ddl);
-    return executeOne(parts.last().sql, binds, firstFetch, parts.last().ddl);
+    for (const PgTranslated &part : parts) {
+        try {
+            DbExecResult r = executeOne(part.sql, binds, firstFetch, part.ddl);
+            if (&part == &parts.last())
+                return r;
+        } catch (const EOracleError &e) {
+            // The place the server named, in the statement as the caller wrote it. A statement
+            // the translation runs inside another (a DDL in a DO block, as a quoted text) has
+            // its place in that inner text.
+            int at = e.position() > 0 ? originalPosition(oracleSql, part.sql, e.position()) : 0;
+            QString inner = m_innerPlace.query;
+            if (at == 0 && m_innerPlace.position > 0 &&
+                part.sql.contains(inner.replace(u'\'', QLatin1String("''"))))
+                at = originalPosition(oracleSql, m_innerPlace.query, m_innerPlace.position);
+            const EOracleError placed(e.message(), e.sqlState(), at);
+            // Stored code that the server refused has its errors in USER_ERRORS, as Oracle's
+            // compile errors have.
+            recordCompileError(oracleSql, placed);
+            throw placed;
+        }
+    }
+    return {};
 }
 
 DbBatchOutcome PgConnection::executeBatch(const QStringList &sqls)
@@ -178,10 +283,12 @@ DbBatchOutcome PgConnection::executeBatch(const QStringList &sqls)
     constexpr qsizetype maxBytes = 256 * 1024;
     DbBatchOutcome out;
     std::vector<QByteArray> batch;
+    QStringList written;
     qsizetype bytes = 0;
     const auto flush = [&] {
-        const bool ok = batch.empty() || runBatch(batch, out);
+        const bool ok = batch.empty() || runBatch(batch, written, out);
         batch.clear();
+        written.clear();
         bytes = 0;
         return ok;
     };
@@ -195,6 +302,7 @@ DbBatchOutcome PgConnection::executeBatch(const QStringList &sqls)
         if (!text.isEmpty()) {
             bytes += text.size();
             batch.push_back(std::move(text));
+            written << sql;
             if (batch.size() < maxStatements && bytes < maxBytes)
                 continue;
             if (!flush())
@@ -220,12 +328,11 @@ QByteArray PgConnection::batchableText(const QString &oracleSql)
     return st.sql.toUtf8();
 }
 
-bool PgConnection::runBatch(const std::vector<QByteArray> &statements, DbBatchOutcome &out)
+bool PgConnection::runBatch(const std::vector<QByteArray> &statements, const QStringList &written,
+                            DbBatchOutcome &out)
 {
     checkConnected();
-    std::vector<PgCommand> cmds;
-    if (PQtransactionStatus(m_link->conn) == PQTRANS_IDLE)
-        cmds.push_back({"BEGIN", {}, {}});
+    std::vector<PgCommand> cmds = beginChanges();
     const size_t first = cmds.size();
     const size_t per = m_collectOutput ? 4 : 3;
     for (const QByteArray &sql : statements) {
@@ -266,7 +373,12 @@ bool PgConnection::runBatch(const std::vector<QByteArray> &statements, DbBatchOu
                 if (!error || PQstatus(m_link->conn) == CONNECTION_BAD)
                     raiseConnection();
                 undoFailedStatement();
-                raise(error.get());
+                // The place of the error in the statement as written.
+                const QString sent = QString::fromUtf8(statements[k]);
+                raise(error.get(),
+                      bad == base + 1 ? originalPosition(written.value(qsizetype(k)), sent,
+                                                         errorPosition(error.get(), sent, 0))
+                                      : 0);
             } catch (...) {
                 out.error = std::current_exception();
             }
@@ -290,6 +402,7 @@ DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBi
                                       int firstFetch, bool ddl)
 {
     checkConnected();
+    settlePending();
     PgStatement st = preparePgStatement(oracleSql, binds);
     if (ddl)
         st.kind = PgStatementKind::Ddl;
@@ -311,10 +424,17 @@ DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBi
         cmd.params.append(p.isNull() ? QByteArray() : p.toUtf8());
         cmd.nulls.append(p.isNull());
     }
+    // The server's place of an error, in the statement as the caller wrote it.
+    m_innerPlace = {};
+    const auto placeOf = [&](const PGresult *r, int offset) {
+        m_innerPlace = innerPlace(r);
+        return originalPosition(oracleSql, st.sql, errorPosition(r, st.sql, offset));
+    };
 
-    if (st.kind == PgStatementKind::Ddl || st.kind == PgStatementKind::Unwrapped) {
-        if (st.kind == PgStatementKind::Ddl && PQtransactionStatus(m_link->conn) == PQTRANS_INTRANS)
+    if (st.kind == PgStatementKind::Ddl) {
+        if (inTransaction() && PQtransactionStatus(m_link->conn) == PQTRANS_INTRANS)
             simple("COMMIT");
+        transactionEnded();
         auto res = pipeline({cmd});
         PGresult *r = res[0].get();
         if (!r)
@@ -322,7 +442,7 @@ DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBi
         ExecStatusType s = PQresultStatus(r);
         collectOutput();
         if (s == PGRES_FATAL_ERROR)
-            raise(r);
+            raise(r, placeOf(r, 0));
         out.rowsProcessed = QByteArray(PQcmdTuples(r)).toLongLong();
         if (s == PGRES_TUPLES_OK)
             out.cursor = std::make_unique<PgCursor>(this, m_link, QByteArray(), columnsOf(r),
@@ -330,28 +450,79 @@ DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBi
         out.warningFlags = m_link->warnings;
         return out;
     }
+    if (st.kind == PgStatementKind::Unwrapped) {
+        std::vector<PgCommand> cmds = beginChanges();
+        cmds.push_back(cmd);
+        auto res = pipeline(cmds);
+        PGresult *r = res.back().get();
+        if (!r)
+            raiseConnection();
+        for (auto &x : res)
+            if (x && PQresultStatus(x.get()) == PGRES_FATAL_ERROR)
+                raise(x.get(), x.get() == r ? placeOf(r, 0) : 0);
+        collectOutput();
+        out.rowsProcessed = QByteArray(PQcmdTuples(r)).toLongLong();
+        out.warningFlags = m_link->warnings;
+        return out;
+    }
 
+    const bool query =
+        st.kind == PgStatementKind::Query || st.kind == PgStatementKind::LockingQuery;
+    const bool changes =
+        st.kind == PgStatementKind::Dml || st.kind == PgStatementKind::LockingQuery;
     QByteArray cursorName;
-    if (st.kind == PgStatementKind::Query)
+    if (query)
         cursorName = "torvane_c" + QByteArray::number(++m_cursorSeq);
     std::vector<PgCommand> cmds;
     std::vector<PgResult> res;
     size_t stmtIndex = 0;
+    bool savepoint = true;
+    QByteArray preparedAs;
     for (int attempt = 0;; ++attempt) {
         cmds.clear();
-        if (PQtransactionStatus(m_link->conn) == PQTRANS_IDLE)
-            cmds.push_back({"BEGIN", {}, {}});
-        cmds.push_back({kSavepoint, {}, {}});
+        preparedAs.clear();
+        const bool idle = !inTransaction();
+        // A query outside a transaction reads in one of its own; a statement that changes
+        // nothing runs alone; anything else runs in the open transaction, in its savepoint.
+        savepoint = true;
+        if (changes) {
+            cmds = beginChanges();
+        } else if (idle) {
+            savepoint = false;
+            if (query)
+                cmds.push_back({"BEGIN", {}, {}});
+        }
+        if (savepoint)
+            cmds.push_back({kSavepoint, {}, {}});
         stmtIndex = cmds.size();
         PgCommand stmt = cmd;
         if (attempt > 0)
             stmt.types.assign(stmt.params.size(), 25);
-        if (st.kind == PgStatementKind::Query) {
-            stmt.sql = "DECLARE " + cursorName + " NO SCROLL CURSOR WITH HOLD FOR " + stmt.sql;
+        int offset = 0;
+        if (query) {
+            // A held cursor outlives the commit that ends its transaction (a grid keeps its
+            // rows); a cursor that locks rows cannot be held, and ends with the transaction, as
+            // Oracle's does.
+            const QByteArray prefix = "DECLARE " + cursorName + " NO SCROLL CURSOR " +
+                                      (st.kind == PgStatementKind::Query ? "WITH HOLD " : "") +
+                                      "FOR ";
+            offset = int(prefix.size());
+            stmt.sql = prefix + stmt.sql;
             cmds.push_back(std::move(stmt));
             cmds.push_back({"FETCH " + QByteArray::number(qMax(1, firstFetch)) + " FROM " +
                                 cursorName,
                             {}, {}});
+        } else if (!stmt.params.isEmpty() && st.kind == PgStatementKind::Dml) {
+            // Run again with other values, the statement keeps its plan.
+            bool isNew = false;
+            preparedAs = preparedName(stmt.sql, &isNew);
+            if (isNew)
+                cmds.push_back(
+                    {stmt.sql, {}, {}, stmt.types, PgCommand::Send::Prepare, preparedAs});
+            stmtIndex = cmds.size();
+            stmt.send = PgCommand::Send::RunPrepared;
+            stmt.statementName = preparedAs;
+            cmds.push_back(std::move(stmt));
         } else {
             cmds.push_back(std::move(stmt));
         }
@@ -360,7 +531,8 @@ DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBi
         const size_t outputIndex = cmds.size();
         if (m_collectOutput)
             cmds.push_back({kGetLines, {}, {}});
-        cmds.push_back({kRelease, {}, {}});
+        if (savepoint)
+            cmds.push_back({kRelease, {}, {}});
 
         res = pipeline(cmds);
         auto failed = std::find_if(res.begin(), res.end(), [](const PgResult &r) {
@@ -371,26 +543,55 @@ DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBi
                 collectOutput();
             break;
         }
+        const size_t failedIndex = size_t(failed - res.begin());
         PgResult error = std::move(*failed);
         if (PQstatus(m_link->conn) == CONNECTION_BAD)
             raise(error.get());
-        undoFailedStatement();
+        if (savepoint) {
+            undoFailedStatement();
+        } else {
+            try {
+                if (PQtransactionStatus(m_link->conn) != PQTRANS_IDLE)
+                    simple("ROLLBACK");
+                transactionEnded();
+                collectOutput();
+            } catch (const EOracleError &) {
+                // The statement's own error is the one to report.
+            }
+        }
+        const QByteArray state = PQresultErrorField(error.get(), PG_DIAG_SQLSTATE);
+        if (!preparedAs.isEmpty()) {
+            // A statement that failed to prepare is not kept; one whose plan went stale (a
+            // table changed under it) or that is gone (the session's statements discarded) is
+            // prepared anew.
+            const bool prepareFailed = failedIndex + 1 == stmtIndex;
+            if (prepareFailed || state == "26000")
+                forgetPrepared(cmd.sql, false);
+            else if (state == "0A000")
+                forgetPrepared(cmd.sql, true);
+            if (attempt == 0 && !prepareFailed && (state == "26000" || state == "0A000"))
+                continue;
+        }
         // A bind whose type nothing in the statement tells (":x is null", "select :x") is taken
         // as text, as Oracle takes an untyped bind: one more try.
-        if (attempt == 0 && !cmd.params.isEmpty() &&
-            qstrcmp(PQresultErrorField(error.get(), PG_DIAG_SQLSTATE), "42P18") == 0)
+        if (attempt == 0 && !cmd.params.isEmpty() && state == "42P18")
             continue;
-        raise(error.get());
+        const bool ownError =
+            failedIndex == stmtIndex || (!preparedAs.isEmpty() && failedIndex + 1 == stmtIndex);
+        raise(error.get(), ownError ? placeOf(error.get(), offset) : 0);
     }
     PGresult *r = res[stmtIndex].get();
     if (!r)
         raiseConnection();
     out.warningFlags = m_link->warnings;
-    if (st.kind == PgStatementKind::Query) {
+    if (query) {
         PgResult first = std::move(res[stmtIndex + 1]);
         auto cols = columnsOf(first.get());
-        out.cursor = std::make_unique<PgCursor>(this, m_link, cursorName, cols, std::move(first),
-                                                true, qMax(1, firstFetch));
+        auto cursor = std::make_unique<PgCursor>(this, m_link, cursorName, cols, std::move(first),
+                                                 true, qMax(1, firstFetch));
+        if (!changes && !m_changes)
+            holdReadTransaction(cursor.get());
+        out.cursor = std::move(cursor);
         return out;
     }
     out.rowsProcessed = QByteArray(PQcmdTuples(r)).toLongLong();

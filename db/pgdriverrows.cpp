@@ -9,21 +9,21 @@ namespace pgdriver {
 QList<DbTableColumn> PgConnection::tableColumns(const DbTableName &table)
 {
     const QString name = table.schema.isEmpty()
-                             ? quoteName(table.name)
-                             : quoteName(table.schema) + u'.' + quoteName(table.name);
+                             ? pgQuotedName(table.name)
+                             : pgQuotedName(table.schema) + u'.' + pgQuotedName(table.name);
     // Only a plain table's ctid names one row: a partitioned table or a table with children
     // shows rows of several tables, whose ctids repeat. A column with a default or an identity
     // may be left out of an insert.
-    DbExecResult r = execute(
-        QStringLiteral("select a.attname, a.attnotnull and not a.atthasdef and a.attidentity = '' "
-                       "and a.attgenerated = '' "
-                       "from pg_catalog.pg_attribute a join pg_catalog.pg_class c "
-                       "on c.oid = a.attrelid "
-                       "where c.oid = pg_catalog.to_regclass(:T) and c.relkind = 'r' "
-                       "and not exists (select 1 from pg_catalog.pg_inherits i "
-                       "where i.inhparent = c.oid) "
-                       "and a.attnum > 0 and not a.attisdropped order by a.attnum"),
-        {{QStringLiteral("T"), name}}, 1600);
+    DbExecResult r =
+        execute(QStringLiteral("select a.attname, a.attnotnull and not a.atthasdef "
+                               "and a.attidentity not in ('a', 'd') and a.attgenerated <> 's' "
+                               "from pg_catalog.pg_attribute a join pg_catalog.pg_class c "
+                               "on c.oid = a.attrelid "
+                               "where c.oid = pg_catalog.to_regclass(:T) and c.relkind = 'r' "
+                               "and not exists (select 1 from pg_catalog.pg_inherits i "
+                               "where i.inhparent = c.oid) "
+                               "and a.attnum > 0 and not a.attisdropped order by a.attnum"),
+                {{QStringLiteral("T"), name}}, 1600);
     QList<DbTableColumn> out;
     if (!r.cursor)
         return out;
@@ -32,8 +32,8 @@ QList<DbTableColumn> PgConnection::tableColumns(const DbTableName &table)
         if (block->rowCount() == 0)
             break;
         for (int i = 0; i < block->rowCount(); ++i) {
-            const QString n = QString::fromUtf8(block->value(i, 0));
-            out.append({n == n.toLower() ? n.toUpper() : n, block->value(i, 1) == "t"});
+            out.append({oracleNameForPg(QString::fromUtf8(block->value(i, 0))),
+                        block->value(i, 1) == "t"});
         }
     }
     r.cursor->close();
@@ -45,11 +45,11 @@ DbStoredRow PgConnection::lockRow(const DbTableName &table, const QString &rowId
 {
     checkConnected();
     const QString t = table.schema.isEmpty()
-                          ? quoteName(table.name)
-                          : quoteName(table.schema) + u'.' + quoteName(table.name);
+                          ? pgQuotedName(table.name)
+                          : pgQuotedName(table.schema) + u'.' + pgQuotedName(table.name);
     QString sql = QStringLiteral("select ") + rowIdColumn(t);
     for (const QString &c : columns)
-        sql += QStringLiteral(", ") + quoteName(c);
+        sql += QStringLiteral(", ") + pgQuotedName(c);
     sql += QStringLiteral(" from ") + t + QStringLiteral(" where ") + rowIdColumn(t) +
            QStringLiteral(" = :ROW_ID for update nowait");
     // Not through a cursor: a held cursor cannot lock rows. Inside the transaction, with a
@@ -60,9 +60,7 @@ DbStoredRow PgConnection::lockRow(const DbTableName &table, const QString &rowId
         cmd.params.append(p.toUtf8());
         cmd.nulls.append(false);
     }
-    std::vector<PgCommand> cmds;
-    if (PQtransactionStatus(m_link->conn) == PQTRANS_IDLE)
-        cmds.push_back({"BEGIN", {}, {}});
+    std::vector<PgCommand> cmds = beginChanges();
     cmds.push_back({kSavepoint, {}, {}});
     const size_t index = cmds.size();
     cmds.push_back(std::move(cmd));

@@ -15,20 +15,32 @@ PgStatementKind classify(const QString &sql, const QList<SqlToken> &tokens)
         "CREATE", "ALTER", "DROP", "TRUNCATE", "GRANT", "REVOKE", "COMMENT", "RENAME",
         "ANALYZE", "AUDIT", "NOAUDIT", "VACUUM", "CLUSTER", "REINDEX", "PURGE"};
     if (first == QLatin1String("SELECT") || first == QLatin1String("VALUES") ||
-        first == QLatin1String("TABLE"))
-        return PgStatementKind::Query;
-    if (first == QLatin1String("WITH")) {
-        // A WITH that changes data cannot be a cursor.
+        first == QLatin1String("TABLE") || first == QLatin1String("WITH")) {
+        // A WITH that changes data cannot be a cursor; a query that locks its rows (FOR UPDATE,
+        // FOR SHARE ...) takes its locks in a transaction, as Oracle's does.
+        QString previous;
         for (const SqlToken &t : tokens) {
             if (t.kind != SqlToken::Word)
                 continue;
-            QString u = sql.mid(t.start, t.length).toUpper();
-            if (u == QLatin1String("INSERT") || u == QLatin1String("UPDATE") ||
-                u == QLatin1String("DELETE") || u == QLatin1String("MERGE"))
+            const QString u = sql.mid(t.start, t.length).toUpper();
+            if (first == QLatin1String("WITH") &&
+                (u == QLatin1String("INSERT") || u == QLatin1String("UPDATE") ||
+                 u == QLatin1String("DELETE") || u == QLatin1String("MERGE")))
                 return PgStatementKind::Dml;
+            if (previous == QLatin1String("FOR") &&
+                (u == QLatin1String("UPDATE") || u == QLatin1String("SHARE") ||
+                 u == QLatin1String("NO") || u == QLatin1String("KEY")))
+                return PgStatementKind::LockingQuery;
+            previous = u;
         }
         return PgStatementKind::Query;
     }
+    if (first == QLatin1String("SHOW") || first == QLatin1String("RESET") ||
+        (first == QLatin1String("SET") && second != QLatin1String("TRANSACTION") &&
+         second != QLatin1String("CONSTRAINTS")) ||
+        (first == QLatin1String("EXPLAIN") && second != QLatin1String("ANALYZE") &&
+         !sql.contains(QLatin1String("ANALYZE"), Qt::CaseInsensitive)))
+        return PgStatementKind::Session;
     if (ddl.contains(first))
         return PgStatementKind::Ddl;
     if (first == QLatin1String("COMMIT") || first == QLatin1String("END"))

@@ -6,10 +6,12 @@
 
 // How the PostgreSQL driver runs a statement.
 enum class PgStatementKind {
-    Query,     // returns rows: runs through a server-side cursor
-    Dml,       // inside the transaction, with a savepoint around it
-    Ddl,       // commits the open transaction first, then runs on its own (Oracle's rule)
-    Unwrapped, // inside the transaction without a savepoint (SAVEPOINT, ROLLBACK TO, ...)
+    Query,        // returns rows: runs through a server-side cursor, and starts no transaction
+    LockingQuery, // SELECT ... FOR UPDATE: a query that locks its rows, so begins a transaction
+    Dml,          // begins the transaction when none is open; a savepoint around it
+    Session,      // changes no data (SHOW, SET, EXPLAIN): starts no transaction
+    Ddl,          // commits the open transaction first, then runs on its own (Oracle's rule)
+    Unwrapped,    // in the transaction without a savepoint (SAVEPOINT, ROLLBACK TO, ...)
     Commit,
     Rollback,
 };

@@ -163,7 +163,7 @@ QList<PgTranslated> translateOracleStatement(const QString &sql, const PgTransla
     }
 
     const QString text = rewriteGeneric(sql);
-    const Stmt s(text);
+    const Stmt s(text, true);
     std::optional<QList<PgTranslated>> t;
     if (w0 == QLatin1String("DECLARE") ||
         (w0 == QLatin1String("BEGIN") && !w1.isEmpty() && w1 != QLatin1String("TRANSACTION") &&
@@ -206,13 +206,16 @@ QList<PgTranslated> translateOracleStatement(const QString &sql, const PgTransla
     else if (w0 == QLatin1String("ANALYZE") && w1 == QLatin1String("TABLE"))
         t = analyzeTable(s);
     else if (w0 == QLatin1String("EXPLAIN") && w1 == QLatin1String("PLAN"))
-        t = explainPlan(s, ctx);
+        // From the statement as written: the statement explained is translated on its own.
+        t = explainPlan(raw, ctx);
     else if (w0 == QLatin1String("GRANT") || w0 == QLatin1String("REVOKE"))
         t = grantRevoke(s);
     else if (w0 == QLatin1String("AUDIT") || w0 == QLatin1String("NOAUDIT"))
         t = audit(s);
     else if (w0 == QLatin1String("SELECT") && s.findWord(0, s.size(), "CONNECT") >= 0)
         t = connectBy(s);
+    else if (w0 == QLatin1String("SELECT"))
+        t = dictionaryLookup(s);
     if (t)
         return *t;
     return {{text, false}};

@@ -18,8 +18,12 @@
 
 struct PgTranslationContext
 {
-    // The logged-on PostgreSQL role (scott); its schema is where unqualified CREATEs go.
+    // The logged-on PostgreSQL role (scott).
     QString pgUser;
+    // Where unqualified CREATEs go: the schema of the user's name, or, for a user who has none,
+    // the schema PostgreSQL's own search path would take (public). Empty: the user's.
+    QString pgSchema;
+    QString createSchema() const { return pgSchema.isEmpty() ? pgUser : pgSchema; }
     // Returns the verifier the server stores for a password (SCRAM); raises when it cannot.
     // Without it a statement that carries a password is refused rather than sent in clear.
     std::function<QString(const QString &password)> encryptPassword;

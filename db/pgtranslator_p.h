@@ -5,6 +5,7 @@
 // the translator's own files (pgtranslator*.cpp) include it.
 
 #include "pgtranslator.h"
+#include "sqltext.h"
 #include "sqltokenizer.h"
 
 #include <QList>
@@ -20,8 +21,12 @@ struct Stmt
 {
     QString text;
     QList<SqlToken> sig;
+    // The quoted names are PostgreSQL's already (the text went through rewriteGeneric), not
+    // Oracle's as the user wrote them.
+    bool pgNames = false;
 
-    explicit Stmt(const QString &sql) : text(sql)
+    explicit Stmt(const QString &sql, bool pgNamesAlready = false)
+        : text(sql), pgNames(pgNamesAlready)
     {
         for (const SqlToken &t : tokenizeSql(sql))
             if (t.kind != SqlToken::Space && t.kind != SqlToken::Comment)
@@ -115,7 +120,6 @@ QString doBlock(const QStringList &statements);
 
 // Names and values (pgtranslatornames.cpp).
 QString unquoteIdent(const QString &quoted);
-QString pgNameRule(const QString &name);
 QString pgNameOf(const Stmt &s, int i);
 QString dictNameOf(const Stmt &s, int i);
 int readName(const Stmt &s, int i, QList<int> *parts);
@@ -155,8 +159,9 @@ std::optional<QList<PgTranslated>> analyzeTable(const Stmt &s);
 std::optional<QList<PgTranslated>> synonym(const Stmt &s, const PgTranslationContext &ctx);
 std::optional<QList<PgTranslated>> audit(const Stmt &s);
 
-// EXPLAIN PLAN and hierarchical queries (pgtranslatorqueries.cpp).
+// EXPLAIN PLAN, hierarchical queries and look-ups in the dictionary (pgtranslatorqueries.cpp).
 std::optional<QList<PgTranslated>> explainPlan(const Stmt &s, const PgTranslationContext &ctx);
 std::optional<QList<PgTranslated>> connectBy(const Stmt &s);
+std::optional<QList<PgTranslated>> dictionaryLookup(const Stmt &s);
 
 } // namespace pgtranslator

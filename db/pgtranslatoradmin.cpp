@@ -50,12 +50,13 @@ std::optional<QString> tablespaceValue(const Stmt &s, int i)
 struct SysPrivilege
 {
     const char *oracle;
-    const char *grant; // %1: the grantee
+    const char *grant; // %1: the grantee as a name, %2 as a text
     const char *revoke;
 };
 
 // Oracle's system privileges in PostgreSQL's terms: role attributes, predefined roles, and the
-// CREATE right on the grantee's own schema.
+// CREATE right on the grantee's own schema, which only that schema's owner may give, so the
+// layer gives it.
 const SysPrivilege kSysPrivileges[] = {
     {"CREATE SESSION", "ALTER ROLE %1 LOGIN", "ALTER ROLE %1 NOLOGIN"},
     {"CREATE DATABASE", "ALTER ROLE %1 CREATEDB", "ALTER ROLE %1 NOCREATEDB"},
@@ -74,13 +75,20 @@ const SysPrivilege kSysPrivileges[] = {
     {"SELECT ANY DICTIONARY", "GRANT pg_read_all_stats, pg_read_all_settings TO %1",
      "REVOKE pg_read_all_stats, pg_read_all_settings FROM %1"},
     {"ALTER SYSTEM", "GRANT pg_signal_backend TO %1", "REVOKE pg_signal_backend FROM %1"},
-    {"CREATE TABLE", "GRANT CREATE ON SCHEMA %1 TO %1", "REVOKE CREATE ON SCHEMA %1 FROM %1"},
-    {"CREATE VIEW", "GRANT CREATE ON SCHEMA %1 TO %1", "REVOKE CREATE ON SCHEMA %1 FROM %1"},
-    {"CREATE SEQUENCE", "GRANT CREATE ON SCHEMA %1 TO %1", "REVOKE CREATE ON SCHEMA %1 FROM %1"},
-    {"CREATE PROCEDURE", "GRANT CREATE ON SCHEMA %1 TO %1", "REVOKE CREATE ON SCHEMA %1 FROM %1"},
-    {"CREATE TRIGGER", "GRANT CREATE ON SCHEMA %1 TO %1", "REVOKE CREATE ON SCHEMA %1 FROM %1"},
-    {"CREATE TYPE", "GRANT CREATE ON SCHEMA %1 TO %1", "REVOKE CREATE ON SCHEMA %1 FROM %1"},
-    {"CREATE SYNONYM", "GRANT CREATE ON SCHEMA %1 TO %1", "REVOKE CREATE ON SCHEMA %1 FROM %1"},
+    {"CREATE TABLE", "CALL sys.torvane_schema_privilege(%2, true)",
+     "CALL sys.torvane_schema_privilege(%2, false)"},
+    {"CREATE VIEW", "CALL sys.torvane_schema_privilege(%2, true)",
+     "CALL sys.torvane_schema_privilege(%2, false)"},
+    {"CREATE SEQUENCE", "CALL sys.torvane_schema_privilege(%2, true)",
+     "CALL sys.torvane_schema_privilege(%2, false)"},
+    {"CREATE PROCEDURE", "CALL sys.torvane_schema_privilege(%2, true)",
+     "CALL sys.torvane_schema_privilege(%2, false)"},
+    {"CREATE TRIGGER", "CALL sys.torvane_schema_privilege(%2, true)",
+     "CALL sys.torvane_schema_privilege(%2, false)"},
+    {"CREATE TYPE", "CALL sys.torvane_schema_privilege(%2, true)",
+     "CALL sys.torvane_schema_privilege(%2, false)"},
+    {"CREATE SYNONYM", "CALL sys.torvane_schema_privilege(%2, true)",
+     "CALL sys.torvane_schema_privilege(%2, false)"},
 };
 
 } // namespace
@@ -226,11 +234,13 @@ std::optional<QList<PgTranslated>> grantRevoke(const Stmt &s)
         granteesEnd = with;
         option = u' ' + s.span(with, n);
     }
-    QStringList grantees, roles, statements;
+    QStringList grantees, granteeTexts, roles, statements;
     for (const auto &[a, b] : s.splitCommas(to + 1, granteesEnd)) {
         if (b - a != 1 || !s.isName(a))
             return std::nullopt;
-        grantees << (s.word(a, "PUBLIC") ? QStringLiteral("PUBLIC") : pgQuoteIdent(pgNameOf(s, a)));
+        const bool isPublic = s.word(a, "PUBLIC");
+        grantees << (isPublic ? QStringLiteral("PUBLIC") : pgQuoteIdent(pgNameOf(s, a)));
+        granteeTexts << pgQuoteLiteral(isPublic ? QStringLiteral("public") : pgNameOf(s, a));
     }
     for (const auto &[a, b] : s.splitCommas(1, to)) {
         if (b - a == 1 && s.isName(a) && !s.word(a, "SYSDBA")) {
@@ -251,8 +261,10 @@ std::optional<QList<PgTranslated>> grantRevoke(const Stmt &s)
         if (p == std::end(kSysPrivileges))
             throw EOracleError(QStringLiteral("The system privilege %1 has no PostgreSQL "
                                               "counterpart").arg(name));
-        for (const QString &g : grantees) {
-            const QString st = QString::fromLatin1(grant ? p->grant : p->revoke).arg(g);
+        for (qsizetype g = 0; g < grantees.size(); ++g) {
+            const QString st = QString::fromLatin1(grant ? p->grant : p->revoke)
+                                   .replace(QLatin1String("%2"), granteeTexts[g])
+                                   .replace(QLatin1String("%1"), grantees[g]);
             if (!statements.contains(st))
                 statements << st;
         }
@@ -348,7 +360,7 @@ std::optional<QList<PgTranslated>> synonym(const Stmt &s, const PgTranslationCon
     int j = readName(s, i + 1, &name);
     if (name.isEmpty() || name.size() > 2)
         return std::nullopt;
-    const QString user = ctx.pgUser == ctx.pgUser.toLower() ? ctx.pgUser.toUpper() : ctx.pgUser;
+    const QString user = oracleNameForPg(ctx.pgUser);
     const QString owner = isPublic ? QStringLiteral("PUBLIC")
                                    : name.size() == 2 ? dictNameOf(s, name.first()) : user;
     const QString synonymName = dictNameOf(s, name.last());

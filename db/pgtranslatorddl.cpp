@@ -22,19 +22,41 @@ struct ColumnDef
     QString declared;
 };
 
+// The text of a column definition's tokens [from, b), from the end of the token before from.
+// Oracle's virtual column (GENERATED ALWAYS AS (expr) [VIRTUAL]) is PostgreSQL's generated
+// column, which PostgreSQL stores.
+QString columnRest(const Stmt &s, int from, int b)
+{
+    const int start = s.sig[from - 1].start + s.sig[from - 1].length;
+    QList<Edit> edits;
+    for (int k = from; k < b; ++k) {
+        if (!s.word(k, "GENERATED") || !s.word(k + 1, "ALWAYS") || !s.word(k + 2, "AS") ||
+            !s.op(k + 3, "("))
+            continue;
+        const int close = s.closing(k + 3);
+        if (close >= b)
+            break;
+        if (s.word(close + 1, "VIRTUAL"))
+            edits.append({s.sig[close + 1].start - start, s.sig[close + 1].length,
+                          QStringLiteral("STORED")});
+        else if (!s.word(close + 1, "STORED"))
+            edits.append({s.sig[close].start + 1 - start, 0, QStringLiteral(" STORED")});
+        break;
+    }
+    return applyEdits(s.text.mid(start, s.sig[b - 1].start + s.sig[b - 1].length - start), edits);
+}
+
 // A column definition [a, b): its name, the type mapped, the rest as written.
 ColumnDef translateColumn(const Stmt &s, int a, int b)
 {
     ColumnDef c;
     c.pgName = pgNameOf(s, a);
-    c.text = s.span(a, b);
+    c.text = s.span(a, a + 1) + (b > a + 1 ? columnRest(s, a + 1, b) : QString());
     if (auto m = mapType(s, a + 1); m && m->end <= b) {
         c.declared = m->declared;
         c.text = s.span(a, a + 1) + u' ' + m->pg;
         if (m->end < b)
-            c.text += s.text.mid(s.sig[m->end - 1].start + s.sig[m->end - 1].length,
-                                 s.sig[b - 1].start + s.sig[b - 1].length -
-                                     (s.sig[m->end - 1].start + s.sig[m->end - 1].length));
+            c.text += columnRest(s, m->end, b);
     }
     return c;
 }
@@ -144,8 +166,8 @@ QString withDeclaredTypes(const QString &ddl, const QString &table,
 QString qualified(const Stmt &s, const QList<int> &parts, const PgTranslationContext &ctx)
 {
     QString name = s.span(parts.first(), parts.last() + 1);
-    if (parts.size() == 1 && !ctx.pgUser.isEmpty())
-        name = pgQuoteIdent(ctx.pgUser) + u'.' + name;
+    if (parts.size() == 1 && !ctx.createSchema().isEmpty())
+        name = pgQuoteIdent(ctx.createSchema()) + u'.' + name;
     return name;
 }
 
@@ -243,6 +265,25 @@ std::optional<MappedType> mapType(const Stmt &s, int i)
         m.pg = QStringLiteral("double precision");
     } else if (w == QLatin1String("BINARY_FLOAT")) {
         m.pg = QStringLiteral("real");
+    } else if (w == QLatin1String("INTERVAL") &&
+               (s.word(i + 1, "DAY") || s.word(i + 1, "YEAR"))) {
+        // INTERVAL DAY[(p)] TO SECOND[(s)], INTERVAL YEAR[(p)] TO MONTH: PostgreSQL keeps no day
+        // or year precision.
+        const bool days = s.word(i + 1, "DAY");
+        int j = i + 2;
+        if (s.op(j, "("))
+            j = s.closing(j) + 1;
+        if (!s.word(j, "TO") || !s.word(j + 1, days ? "SECOND" : "MONTH"))
+            return std::nullopt;
+        j += 2;
+        QString fraction;
+        if (days && s.op(j, "(")) {
+            fraction = u'(' + s.tok(j + 1) + u')';
+            j = s.closing(j) + 1;
+        }
+        m.pg = days ? QStringLiteral("interval day to second") + fraction
+                    : QStringLiteral("interval year to month");
+        m.end = j;
     } else {
         return std::nullopt;
     }
@@ -337,6 +378,9 @@ std::optional<QList<PgTranslated>> alterTable(const Stmt &s)
              true}};
     if (action != QLatin1String("ADD") && action != QLatin1String("MODIFY"))
         return std::nullopt;
+    // PostgreSQL's own ADD COLUMN c type.
+    if (action == QLatin1String("ADD") && s.word(a, "COLUMN"))
+        ++a;
     QList<std::pair<int, int>> elems;
     if (s.op(a, "(") && s.closing(a) == b - 1)
         elems = s.splitCommas(a + 1, b - 1);
@@ -407,9 +451,10 @@ std::optional<QList<PgTranslated>> alterTable(const Stmt &s)
 // CREATE [OR REPLACE] VIEW/SEQUENCE/FUNCTION/PROCEDURE/TYPE with an unqualified name.
 std::optional<QList<PgTranslated>> qualifyCreate(const Stmt &s, const PgTranslationContext &ctx)
 {
-    static const QStringList kinds = {"VIEW", "SEQUENCE", "FUNCTION", "PROCEDURE", "TYPE"};
+    static const QStringList kinds = {"VIEW", "SEQUENCE", "FUNCTION", "PROCEDURE", "TYPE", "DOMAIN"};
     int i = 1;
-    if (s.word(i, "OR") && s.word(i + 1, "REPLACE"))
+    const bool orReplace = s.word(i, "OR") && s.word(i + 1, "REPLACE");
+    if (orReplace)
         i += 2;
     // Oracle's FORCE makes a view whose tables may not exist yet; PostgreSQL has no such view.
     int force = -1;
@@ -418,17 +463,26 @@ std::optional<QList<PgTranslated>> qualifyCreate(const Stmt &s, const PgTranslat
     if (s.word(i, "MATERIALIZED") && s.word(i + 1, "VIEW"))
         ++i;
     if (!kinds.contains(s.up(i)) || s.word(i + 1, "IF") || s.word(i + 1, "BODY") ||
-        ctx.pgUser.isEmpty())
+        ctx.createSchema().isEmpty())
         return std::nullopt;
     QList<int> parts;
     const int after = readName(s, i + 1, &parts);
     QList<Edit> edits;
     if (s.word(i, "SEQUENCE"))
         edits = sequenceOptions(s, after);
+    // PostgreSQL replaces no type or domain: OR REPLACE goes, and a type that exists says so.
+    // Oracle's object type is PostgreSQL's composite type.
+    if (s.word(i, "TYPE") || s.word(i, "DOMAIN")) {
+        if (orReplace)
+            edits.append({s.sig[1].start, s.sig[3].start - s.sig[1].start, QString()});
+        if (s.word(after, "AS") && s.word(after + 1, "OBJECT") && s.op(after + 2, "("))
+            edits.append({s.sig[after + 1].start, s.sig[after + 2].start - s.sig[after + 1].start,
+                          QString()});
+    }
     if (parts.size() != 1)
         return edits.isEmpty() ? std::nullopt
                                : std::optional(QList<PgTranslated>{{applyEdits(s.text, edits), false}});
-    edits.append({s.sig[parts.first()].start, 0, pgQuoteIdent(ctx.pgUser) + u'.'});
+    edits.append({s.sig[parts.first()].start, 0, pgQuoteIdent(ctx.createSchema()) + u'.'});
     if (force >= 0)
         edits.append({s.sig[force].start, s.sig[force + 1].start - s.sig[force].start, QString()});
     return QList<PgTranslated>{{applyEdits(s.text, edits), false}};

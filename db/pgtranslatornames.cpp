@@ -87,6 +87,31 @@ QString decodeAsCase(const Stmt &s, const QList<std::pair<int, int>> &args)
     return out;
 }
 
+// Whether the '' at i stands where Oracle reads it as NULL and PostgreSQL would not: compared
+// (x = '', x LIKE '', x IN ('', ...), '' IS NULL, CASE x WHEN ''), as a CASE result, or as a
+// whole select item. A '' that PostgreSQL's own text types ('' ::text, as PostgreSQL writes its
+// views, defaults and checks) is PostgreSQL's empty text and stays one.
+bool emptyTextIsNull(const Stmt &s, int i, bool inSelectList, const QString &opener)
+{
+    if (s.op(i + 1, "::"))
+        return false;
+    static const QStringList compare = {"=", "<>", "!=", "<", ">", "<=", ">="};
+    const auto at = [&](int k) {
+        return k >= 0 && k < s.size() && s.sig[k].kind == SqlToken::Operator ? s.tok(k) : s.up(k);
+    };
+    const QString prev = at(i - 1), next = at(i + 1);
+    if (compare.contains(prev) || compare.contains(next) || next == QLatin1String("IS"))
+        return true;
+    if (prev == QLatin1String("LIKE") || prev == QLatin1String("WHEN") ||
+        prev == QLatin1String("THEN") || prev == QLatin1String("ELSE"))
+        return true;
+    if ((prev == QLatin1String("(") || prev == QLatin1String(",")) && opener == QLatin1String("IN"))
+        return true;
+    return inSelectList && startsSelectItem(s, i) &&
+           (endsSelectItem(s, i + 1) || s.word(i + 1, "AS") ||
+            (s.sig.value(i + 1).kind == SqlToken::Word && endsSelectItem(s, i + 2)));
+}
+
 } // namespace
 
 QString unquoteIdent(const QString &quoted)
@@ -94,25 +119,20 @@ QString unquoteIdent(const QString &quoted)
     return quoted.mid(1, quoted.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
 }
 
-// Oracle's case rule for a quoted name: entirely upper case means PostgreSQL's folded lower case.
-QString pgNameRule(const QString &name)
-{
-    return name == name.toUpper() ? name.toLower() : name;
-}
-
-// The PostgreSQL name a name token stands for.
+// The PostgreSQL name a name token stands for: a quoted Oracle name by the dictionary's name
+// rule ("EMP" is emp, "loud" is "LOUD"), an unquoted one as PostgreSQL folds it. After
+// rewriteGeneric a quoted name is PostgreSQL's already.
 QString pgNameOf(const Stmt &s, int i)
 {
     if (s.sig[i].kind == SqlToken::QuotedIdentifier)
-        return pgNameRule(unquoteIdent(s.tok(i)));
-    return s.tok(i).toLower();
+        return s.pgNames ? unquoteIdent(s.tok(i)) : pgNameForOracle(unquoteIdent(s.tok(i)));
+    return pgFoldedName(s.tok(i));
 }
 
-// The name as the dictionary shows it: all lower case in upper case.
+// The name as the dictionary shows it.
 QString dictNameOf(const Stmt &s, int i)
 {
-    const QString pg = pgNameOf(s, i);
-    return pg == pg.toLower() ? pg.toUpper() : pg;
+    return oracleNameForPg(pgNameOf(s, i));
 }
 
 // A dotted name starting at i: the index after it, its parts' token indexes.
@@ -160,22 +180,37 @@ QString rewriteGeneric(const QString &sql)
     auto replaceTok = [&](int i, const QString &t) {
         edits.append({s.sig[i].start, s.sig[i].length, t});
     };
+    // Oracle's '' is NULL; several rules may find the same one.
+    QList<int> nulled;
+    auto nullTok = [&](int i) {
+        if (!nulled.contains(i)) {
+            nulled.append(i);
+            replaceTok(i, QStringLiteral("NULL"));
+        }
+    };
     // Select lists by parenthesis depth: ROWID and USER as whole items get their names back as
-    // column labels.
+    // column labels. openers: the word before each open parenthesis (IN, a function's name).
     QList<bool> inSelect{false};
+    QList<QString> openers{QString()};
     int depth = 0;
     const QString first = s.up(0);
     for (int i = 0; i < s.size(); ++i) {
         if (s.op(i, "(")) {
             ++depth;
             inSelect.append(false);
+            openers.append(s.up(i - 1));
             continue;
         }
         if (s.op(i, ")")) {
             if (depth > 0) {
                 --depth;
                 inSelect.removeLast();
+                openers.removeLast();
             }
+            continue;
+        }
+        if (isStringToken(s, i, "''") && emptyTextIsNull(s, i, inSelect[depth], openers.last())) {
+            nullTok(i);
             continue;
         }
         const QString u = s.up(i);
@@ -186,15 +221,15 @@ QString rewriteGeneric(const QString &sql)
 
         if (s.sig[i].kind == SqlToken::QuotedIdentifier) {
             const QString name = unquoteIdent(s.tok(i));
-            if (name == name.toUpper() && name != name.toLower())
-                replaceTok(i, pgQuoteIdent(name.toLower()));
+            if (const QString pg = pgNameForOracle(name); pg != name)
+                replaceTok(i, pgQuoteIdent(pg));
             continue;
         }
         if (u.isEmpty())
             continue;
         // Oracle's names may hold #, PostgreSQL's only when quoted (V$SESSION.SERIAL#).
         if (u.contains(u'#')) {
-            replaceTok(i, pgQuoteIdent(pgNameRule(s.tok(i).toUpper())));
+            replaceTok(i, pgQuoteIdent(pgFoldedName(s.tok(i))));
             continue;
         }
         const bool qualified = s.op(i - 1, ".");
@@ -227,10 +262,7 @@ QString rewriteGeneric(const QString &sql)
                     parts << s.tok(k);
                     continue;
                 }
-                const QString name = unquoteIdent(s.tok(k));
-                parts << pgQuoteIdent(name == name.toUpper() && name != name.toLower()
-                                          ? name.toLower()
-                                          : name);
+                parts << pgQuoteIdent(pgNameForOracle(unquoteIdent(s.tok(k))));
             }
             // The name's own rewrites give way to the whole.
             const int start = s.sig[from].start, end = s.sig[i].start + s.sig[i].length;
@@ -265,7 +297,7 @@ QString rewriteGeneric(const QString &sql)
             for (int k = 1; k + 1 < args.size(); k += 2) {
                 const int a = args[k].first, b = args[k].second;
                 if (b - a == 1 && isStringToken(s, a, "''")) {
-                    replaceTok(a, QStringLiteral("NULL"));
+                    nullTok(a);
                 } else if (s.sig[b - 1].kind == SqlToken::Number &&
                            (b - a == 1 || (b - a == 2 && (s.op(a, "-") || s.op(a, "+"))))) {
                     edits.append({s.sig[a].start, s.sig[b - 1].start + s.sig[b - 1].length - s.sig[a].start,
@@ -281,7 +313,7 @@ QString rewriteGeneric(const QString &sql)
             const int close = s.closing(j);
             for (const auto &a : s.splitCommas(j + 1, close))
                 if (a.second - a.first == 1 && isStringToken(s, a.first, "''"))
-                    replaceTok(a.first, QStringLiteral("NULL"));
+                    nullTok(a.first);
             j = close + 1;
             if (!s.op(j, ","))
                 break;
@@ -297,7 +329,7 @@ QString rewriteGeneric(const QString &sql)
         for (const auto &a : set < 0 ? QList<std::pair<int, int>>() : s.splitCommas(set + 1, end))
             if (a.second - a.first >= 3 && s.op(a.second - 2, "=") &&
                 isStringToken(s, a.second - 1, "''"))
-                replaceTok(a.second - 1, QStringLiteral("NULL"));
+                nullTok(a.second - 1);
     }
     return applyEdits(sql, edits);
 }

@@ -1,5 +1,6 @@
 // Queries the translator reshapes: EXPLAIN PLAN, handed to the layer with its binds as
-// parameters, and CONNECT BY ... START WITH, which becomes a recursive query.
+// parameters; CONNECT BY ... START WITH, which becomes a recursive query; and the dictionary's
+// column look-ups, which read through the layer's look-up by PostgreSQL's names.
 #include "pgtranslator_p.h"
 
 namespace pgtranslator {
@@ -220,6 +221,101 @@ std::optional<QList<PgTranslated>> connectBy(const Stmt &s)
         out += QStringLiteral(" AND (") + s.span(where + 1, clauseEnd(where)) + u')';
     out += QStringLiteral("\nORDER BY ") + orderBy;
     return QList<PgTranslated>{{out, false}};
+}
+
+// The dictionary's views show PostgreSQL's names by the name rule, so a condition on an Oracle
+// name is one on an expression of the catalogue's name, which no index of the catalogue serves:
+// the column query of one table would read every relation. The rule is one to one, so the
+// layer can look the relation up by the PostgreSQL names that the Oracle names stand for; a
+// query of ALL_TAB_COLUMNS or USER_TAB_COLUMNS whose WHERE requires OWNER or TABLE_NAME to equal
+// a text or a bind reads through that look-up (a PL/pgSQL function, which also keeps its plan
+// for the session). The query's own conditions stay, so that its rows are the view's.
+std::optional<QList<PgTranslated>> dictionaryLookup(const Stmt &s)
+{
+    const int from = s.findWord(0, s.size(), "FROM");
+    QList<int> parts;
+    const int after = readName(s, from + 1, &parts);
+    if (from < 0 || parts.isEmpty() || parts.size() > 2 ||
+        (parts.size() == 2 && pgNameOf(s, parts.first()) != QLatin1String("sys")))
+        return std::nullopt;
+    const QString view = pgNameOf(s, parts.last());
+    const bool user = view == QLatin1String("user_tab_columns");
+    if (!user && view != QLatin1String("all_tab_columns"))
+        return std::nullopt;
+    // An alias, if any, then WHERE: the view is the query's only relation.
+    int where = after;
+    QString alias = view;
+    if (s.word(where, "AS"))
+        ++where;
+    if (!s.word(where, "WHERE") && s.sig.value(where).kind == SqlToken::Word) {
+        alias = pgNameOf(s, where);
+        ++where;
+    }
+    if (!s.word(where, "WHERE"))
+        return std::nullopt;
+    int end = s.size();
+    for (const char *w : {"ORDER", "GROUP", "HAVING", "UNION", "INTERSECT", "EXCEPT", "LIMIT",
+                          "FETCH", "OFFSET", "FOR", "WINDOW"})
+        if (const int k = s.findWord(where + 1, end, w); k >= 0)
+            end = k;
+    if (s.op(end - 1, ";"))
+        --end;
+    if (s.findWord(where + 1, end, "OR") >= 0)
+        return std::nullopt;
+    // Top-level conjuncts "column = value" (or "value = column"), the column alias-qualified or
+    // not, the value a text or a bind.
+    QString owner, table;
+    int start = where + 1;
+    for (int k = start; k <= end; ++k) {
+        if (k < end && !s.word(k, "AND")) {
+            if (s.op(k, "("))
+                k = s.closing(k);
+            continue;
+        }
+        int a = start, b = k;
+        start = k + 1;
+        const auto value = [&](int i) {
+            return i >= 0 && i < s.size() &&
+                   (s.sig[i].kind == SqlToken::Bind ||
+                    (s.sig[i].kind == SqlToken::String && stringContent(s, i).has_value()));
+        };
+        const auto column = [&](int x, int y) -> QString {
+            if (y - x == 1 && s.isName(x))
+                return pgNameOf(s, x);
+            if (y - x == 3 && s.isName(x) && s.op(x + 1, ".") && s.isName(x + 2) &&
+                pgNameOf(s, x) == alias)
+                return pgNameOf(s, x + 2);
+            return QString();
+        };
+        QString name, val;
+        for (int eq = a + 1; eq < b; ++eq) {
+            if (!s.op(eq, "="))
+                continue;
+            if (eq + 2 == b && value(eq + 1))
+                name = column(a, eq), val = s.tok(eq + 1);
+            else if (eq == a + 1 && value(a))
+                name = column(eq + 1, b), val = s.tok(a);
+            break;
+        }
+        if (name == QLatin1String("owner") && !user)
+            owner = val;
+        else if (name == QLatin1String("table_name"))
+            table = val;
+    }
+    if (owner.isEmpty() && table.isEmpty())
+        return std::nullopt;
+    const QString source =
+        user ? QStringLiteral("sys.torvane_user_columns_of(%1)").arg(table)
+             : QStringLiteral("sys.torvane_columns_of(%1, %2)")
+                   .arg(owner.isEmpty() ? QStringLiteral("NULL") : owner,
+                        table.isEmpty() ? QStringLiteral("NULL") : table);
+    const int nameStart = s.sig[parts.first()].start;
+    const int nameEnd = s.sig[parts.last()].start + s.sig[parts.last()].length;
+    const bool aliased = alias != view;
+    QString text = s.text;
+    text.replace(nameStart, nameEnd - nameStart,
+                 source + (aliased ? QString() : u' ' + pgQuoteIdent(view)));
+    return QList<PgTranslated>{{text, false}};
 }
 
 } // namespace pgtranslator

@@ -3,6 +3,7 @@
 #include "sqltokenizer.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace {
 // Oracle's reserved words: a name spelt like one of them must be quoted to be read as a name.
@@ -36,6 +37,61 @@ const QSet<QString> &reservedWords()
     return words;
 }
 } // namespace
+
+namespace {
+bool hasAsciiIn(const QString &name, char16_t from, char16_t to)
+{
+    return std::any_of(name.begin(), name.end(),
+                       [=](QChar c) { return c.unicode() >= from && c.unicode() <= to; });
+}
+
+// The name with its ASCII letters of one case moved into the other by offset.
+QString shiftedAscii(QString name, char16_t from, char16_t to, int offset)
+{
+    for (QChar &c : name)
+        if (c.unicode() >= from && c.unicode() <= to)
+            c = QChar(char16_t(c.unicode() + offset));
+    return name;
+}
+
+QString asciiUpper(const QString &name)
+{
+    return shiftedAscii(name, u'a', u'z', 'A' - 'a');
+}
+
+QString asciiLower(const QString &name)
+{
+    return shiftedAscii(name, u'A', u'Z', 'a' - 'A');
+}
+
+// Swaps the case of a name written in one case. With fromLower, a name without upper-case
+// letters goes to upper case and one with upper-case but no lower-case letters to lower case (a
+// PostgreSQL name to its Oracle name); without, the reverse. A name in mixed case stays.
+QString oneCaseSwapped(const QString &name, bool fromLower)
+{
+    const bool upper = hasAsciiIn(name, u'A', u'Z'), lower = hasAsciiIn(name, u'a', u'z');
+    if (fromLower ? !upper : !lower)
+        return fromLower ? asciiUpper(name) : asciiLower(name);
+    if (fromLower ? !lower : !upper)
+        return fromLower ? asciiLower(name) : asciiUpper(name);
+    return name;
+}
+} // namespace
+
+QString oracleNameForPg(const QString &pgName)
+{
+    return oneCaseSwapped(pgName, true);
+}
+
+QString pgNameForOracle(const QString &oracleName)
+{
+    return oneCaseSwapped(oracleName, false);
+}
+
+QString pgFoldedName(const QString &word)
+{
+    return asciiLower(word);
+}
 
 bool oracleNameNeedsQuotes(const QString &name)
 {

@@ -38,6 +38,17 @@ QString oracleQualifiedName(const QString &owner, const QString &name);
 QString hidePasswords(const QString &sql);
 QStringList hidePasswords(const QStringList &lines);
 
+// The name rule between PostgreSQL's names and the Oracle names the dictionary shows, one to one
+// both ways, so that two PostgreSQL objects never show under one Oracle name: a PostgreSQL name
+// without an upper-case letter shows in upper case (emp is EMP, as Oracle shows an unquoted
+// name); one with upper-case but no lower-case letters shows in lower case ("LOUD" is loud); any
+// other keeps its spelling ("MixedCase"). Only ASCII letters count and change, as PostgreSQL
+// folds only those. pgNameForOracle is the inverse.
+QString oracleNameForPg(const QString &pgName);
+QString pgNameForOracle(const QString &oracleName);
+// What PostgreSQL makes of an unquoted name: its ASCII letters in lower case.
+QString pgFoldedName(const QString &word);
+
 // A statement's lines replaced and run, the query left open at its first row.
 inline void runLines(TOracleQuery *query, const QStringList &lines)
 {

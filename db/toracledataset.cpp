@@ -5,6 +5,7 @@
 
 #include "eoracleerror.h"
 #include "fieldvalue.h"
+#include "textposition.h"
 #include "toraclesession.h"
 
 #include <QScopedValueRollback>
@@ -68,18 +69,24 @@ void TOracleDataSet::open()
         m_state = TDataSetState::Browse;
         m_modified = false;
         const QString written = textForServer(m_sql.join(u'\n'));
-        const QString sql = sqlToSend(written);
+        QString sql = sqlToSend(written);
         DbExecResult r;
         try {
-            r = connection().execute(sql, m_binds + m_queryBinds, m_readBuffer);
-        } catch (const EOracleError &) {
-            // A form the analysis let through but the server will not take with the row id
-            // (an aggregate without GROUP BY, say): the query as written, read-only.
-            if (!m_shape || !connection().connected())
-                throw;
-            m_shape.reset();
-            r = connection().execute(sqlToSend(written, false), m_binds + m_queryBinds,
-                                     m_readBuffer);
+            try {
+                r = connection().execute(sql, m_binds + m_queryBinds, m_readBuffer);
+            } catch (const EOracleError &) {
+                // A form the analysis let through but the server will not take with the row id
+                // (an aggregate without GROUP BY, say): the query as written, read-only.
+                if (!m_shape || !connection().connected())
+                    throw;
+                m_shape.reset();
+                sql = sqlToSend(written, false);
+                r = connection().execute(sql, m_binds + m_queryBinds, m_readBuffer);
+            }
+        } catch (const EOracleError &e) {
+            // The place of the error in the query as written, not as sent with the row id.
+            throw EOracleError(e.message(), e.sqlState(),
+                               originalPosition(written, sql, e.position()));
         }
         m_columns.clear();
         if (r.cursor) {

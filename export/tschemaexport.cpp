@@ -48,11 +48,12 @@ QString TSchemaExport::SqlLiteral(TFieldType type, QByteArrayView v)
         return QStringLiteral("HEXTORAW('%1')")
             .arg(QString::fromLatin1(v.startsWith("\\x") ? v.sliced(2) : v).toUpper());
     const QString text = QString::fromUtf8(v);
-    // Oracle reads '' as NULL, and so does Torvane's own loader where '' stands alone as a
-    // value; an empty text that PostgreSQL keeps apart from NULL is written so that it stays
-    // one.
+    // Oracle reads '' as NULL, and so does Torvane's own loader wherever '' is inserted,
+    // compared or joined with || (Oracle's || gives NULL for '' || ''); an empty text that
+    // PostgreSQL keeps apart from NULL is written typed, as PostgreSQL writes its own empty
+    // texts, which the loader leaves one.
     if (text.isEmpty())
-        return QStringLiteral("''||''");
+        return QStringLiteral("''::text");
     QString out;
     out.reserve(text.size() + 8);
     bool open = false;

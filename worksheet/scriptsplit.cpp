@@ -17,17 +17,21 @@ int CountStatements(const QStringList &script)
     return n == 0 ? 1 : n;
 }
 
-QList<QStringList> SplitStatements(const QStringList &script)
+QList<QStringList> SplitStatements(const QStringList &script, QList<int> *firstLines)
 {
     QList<QStringList> out(CountStatements(script));
+    if (firstLines)
+        *firstLines = QList<int>(out.size(), 0);
     int index = 0;
-    for (const QString &line : script) {
-        if (isSeparator(line)) {
+    for (int i = 0; i < script.size(); ++i) {
+        if (isSeparator(script[i])) {
             ++index;
+            if (firstLines && index < out.size())
+                (*firstLines)[index] = i + 1;
             continue;
         }
         if (index < out.size())
-            out[index] << line;
+            out[index] << script[i];
     }
     return out;
 }
@@ -138,17 +142,36 @@ bool isBlank(const QStringList &lines)
 
 } // namespace
 
-QList<QStringList> SplitSqlPlusStatements(const QStringList &script)
+QList<QStringList> SplitSqlPlusStatements(const QStringList &script, QList<int> *firstLines,
+                                          QList<int> *firstColumns)
 {
     QList<QStringList> out;
     QStringList current;
     SqlPlusScan scan;
+    int startLine = 0, startColumn = 0;
     auto finish = [&] {
-        if (!isBlank(current))
+        if (!isBlank(current)) {
             out << current;
+            if (firstLines)
+                *firstLines << startLine;
+            if (firstColumns)
+                *firstColumns << startColumn;
+        }
         current.clear();
     };
-    for (const QString &line : script) {
+    if (firstLines)
+        firstLines->clear();
+    if (firstColumns)
+        firstColumns->clear();
+    for (int lineIndex = 0; lineIndex < script.size(); ++lineIndex) {
+        const QString &line = script[lineIndex];
+        // Where current begins, when this line's part is its first.
+        const auto beginsHere = [&](qsizetype from) {
+            if (current.isEmpty()) {
+                startLine = lineIndex;
+                startColumn = int(from);
+            }
+        };
         if (scan.state == SqlPlusScan::Code && line.trimmed() == QLatin1String("/")) {
             finish();
             continue;
@@ -226,6 +249,7 @@ QList<QStringList> SplitSqlPlusStatements(const QStringList &script)
                     i = j;
                 }
             } else if (c == u';') {
+                beginsHere(from);
                 QStringList upTo = current;
                 upTo << line.mid(from, i - from);
                 if (isPlsqlBlock(upTo))
@@ -236,8 +260,10 @@ QList<QStringList> SplitSqlPlusStatements(const QStringList &script)
             }
         }
         const QString rest = line.mid(from);
-        if (from == 0 || !rest.trimmed().isEmpty() || scan.state != SqlPlusScan::Code)
+        if (from == 0 || !rest.trimmed().isEmpty() || scan.state != SqlPlusScan::Code) {
+            beginsHere(from);
             current << rest;
+        }
     }
     finish();
     return out;

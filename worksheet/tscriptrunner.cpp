@@ -35,9 +35,12 @@ bool TScriptRunner::ExecuteScript(const QStringList &editorLines, QStringList *a
     if (firstUnrun > 0)
         m_output->unrunText(firstUnrun, lastUnrun);
     // One pass over the script, not one per statement: a long script stays linear.
+    m_firstColumns.clear();
     const QList<QStringList> statements =
-        m_sqlPlusRule ? SplitSqlPlusStatements(script) : SplitStatements(script);
+        m_sqlPlusRule ? SplitSqlPlusStatements(script, &m_firstLines, &m_firstColumns)
+                      : SplitStatements(script, &m_firstLines);
     for (int k = 1; k <= statements.size();) {
+        m_statementNumber = k;
         const QStringList &statement = statements[k - 1];
         if (statement.isEmpty())
             throw std::runtime_error(
@@ -101,6 +104,10 @@ bool TScriptRunner::executeTogether(const QList<QStringList> &statements)
         std::rethrow_exception(outcome.error);
     } catch (const EOracleError &e) {
         m_output->addMessage(e.message());
+        // The one that failed follows those that ran.
+        const qsizetype failed = qMin(qsizetype(outcome.results.size()), statements.size() - 1);
+        m_statementNumber += int(failed);
+        reportErrorPlace(statements[failed], e);
     }
     readServerOutput();
     m_output->scrollMessagesToTop();
@@ -123,6 +130,7 @@ bool TScriptRunner::ExecuteStatement(const QStringList &statement)
             m_query->open();
         } catch (const EOracleError &e) {
             m_output->addMessage(e.message());
+            reportErrorPlace(statement, e);
             readServerOutput();
             return false;
         }
@@ -139,6 +147,7 @@ bool TScriptRunner::ExecuteStatement(const QStringList &statement)
             reportCommand(q->rowsProcessed(), q->warningFlags());
         } catch (const EOracleError &e) {
             m_output->addMessage(e.message());
+            reportErrorPlace(statement, e);
             ok = false;
         }
     }
@@ -192,6 +201,25 @@ void TScriptRunner::lookUpCompileError(const QStringList &statement)
         return;
     m_output->addMessage(message);
     m_output->showCompileError(line, column);
+}
+
+void TScriptRunner::reportErrorPlace(const QStringList &statement, const EOracleError &error)
+{
+    if (error.position() <= 0)
+        return;
+    // The statement went to the server as its lines joined by line feeds.
+    int at = error.position() - 1, line = 0;
+    while (line < statement.size() && at > statement[line].size()) {
+        at -= int(statement[line].size()) + 1;
+        ++line;
+    }
+    if (line >= statement.size())
+        return;
+    // Where the statement begins in the script; a statement run on its own begins it.
+    const int k = m_statementNumber - 1;
+    const int firstLine = m_firstLines.value(k), firstColumn = m_firstColumns.value(k);
+    m_output->showErrorPlace(m_statementNumber, firstLine + line + 1,
+                             at + 1 + (line == 0 ? firstColumn : 0), statement.value(0));
 }
 
 void TScriptRunner::readServerOutput()

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+class EOracleError;
 class TAppContext;
 class TOracleDataSet;
 
@@ -21,6 +22,12 @@ public:
     virtual void commandExecuted() {}
     // The first compile error: caret at column and line (from 1) of the whole editor text.
     virtual void showCompileError(int line, int column) { Q_UNUSED(line) Q_UNUSED(column) }
+    // A statement failed where the server said: statement number statement (from 1) of the
+    // script, whose first line is firstLine; the place's line and column (from 1) in the script.
+    virtual void showErrorPlace(int statement, int line, int column, const QString &firstLine)
+    {
+        Q_UNUSED(statement) Q_UNUSED(line) Q_UNUSED(column) Q_UNUSED(firstLine)
+    }
     virtual void setElapsed(const QString &text) = 0;
     // Lines the server printed (DBMS_OUTPUT) after a statement, when the run collects them.
     virtual void serverOutput(const QStringList &) {}
@@ -63,6 +70,8 @@ private:
     // What the worksheet shows after a command that ran.
     void reportCommand(qint64 rowsProcessed, int warningFlags);
     void lookUpCompileError(const QStringList &statement);
+    // Hands the output the place of a failed statement's error, when the server named one.
+    void reportErrorPlace(const QStringList &statement, const EOracleError &error);
     void readServerOutput();
 
     TAppContext *m_context;
@@ -72,4 +81,8 @@ private:
     bool m_driverCollects = false;
     QString m_encoding;
     bool m_sqlPlusRule = false;
+    // The statement running: its number in the script; where each statement of the script
+    // begins (line and column from 0).
+    int m_statementNumber = 1;
+    QList<int> m_firstLines, m_firstColumns;
 };

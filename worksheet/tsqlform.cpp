@@ -291,6 +291,7 @@ void TSQLForm::ExecuteScript()
     // The editor's text is never lost: the run works on a copy, and an "@" file's lines are
     // appended, not substituted.
     const QStringList lines = editorLines();
+    m_runningFile = !lines.isEmpty() && lines.first().startsWith(u'@');
     try {
         m_runner.ExecuteScript(lines, &appended);
     } catch (...) {
@@ -336,6 +337,25 @@ void TSQLForm::showCompileError(int line, int column)
     while (text.endsWith(u'\n') || text.endsWith(u'\r'))
         text.chop(1);
     m_editor->setSelection(l, 0, l, int(text.size()));
+}
+
+void TSQLForm::showErrorPlace(int statement, int line, int column, const QString &firstLine)
+{
+    Q_UNUSED(statement)
+    Q_UNUSED(firstLine)
+    if (m_runningFile)
+        return;
+    // The word the server stopped at, or the one character there.
+    const int l = line - 1, start = column - 1;
+    const QString text = m_editor->text(l);
+    int end = start;
+    while (end < text.size() && (text.at(end).isLetterOrNumber() || text.at(end) == u'_' ||
+                                 text.at(end) == u'$' || text.at(end) == u'#'))
+        ++end;
+    if (end == start && start < text.size())
+        ++end;
+    m_editor->setCursorPosition(l, start);
+    m_editor->setSelection(l, start, l, end);
 }
 
 void TSQLForm::setElapsed(const QString &text)

@@ -77,6 +77,7 @@ private:
     void queryOpened(TOracleDataSet *) override;
     void commandExecuted() override;
     void showCompileError(int line, int column) override;
+    void showErrorPlace(int statement, int line, int column, const QString &firstLine) override;
     void setElapsed(const QString &text) override;
 
     void buildToolBar();
@@ -100,6 +101,8 @@ private:
     QPushButton *m_sizeButton;
     QSplitter *m_upper;
     TSQLEditor *m_editor;
+    // The run is of an "@" file, whose lines are not in the editor while it runs.
+    bool m_runningFile = false;
     TResultGrid *m_grid;
     QWidget *m_status;
     QLabel *m_caretLabel;

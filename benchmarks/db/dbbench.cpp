@@ -4,6 +4,8 @@
 //   dbbench scan SQL            the same without reading the values (the transport alone)
 //   dbbench open-first SQL N    opens a fetch-as-needed data set and reads N rows, best of 5 runs;
 //                               prints milliseconds
+//   dbbench repeat SQL N        runs the query N times in one session, reading every value, after
+//                               as many runs to warm up; prints the median in milliseconds
 // Logs on as SCOTT to $TORVANE_TEST_SERVICE with the password of $TORVANE_BENCH_PASSWORD.
 #include "eoracleerror.h"
 #include "toracledataset.h"
@@ -12,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <sys/resource.h>
 
 int main(int argc, char **argv)
@@ -68,6 +72,23 @@ int main(int argc, char **argv)
                 ds.close();
             }
             std::printf("ms %.3f\n", best);
+        } else if (args[1] == QLatin1String("repeat") && args.size() >= 4) {
+            const int n = qMax(1, args[3].toInt());
+            std::vector<double> ms;
+            for (int run = 0; run < 2 * n; ++run) {
+                QElapsedTimer t;
+                t.start();
+                TOracleQuery q(&session);
+                q.sql() << args[2];
+                q.execute();
+                for (; !q.eof(); q.next())
+                    for (int c = 0; c < q.fieldCount(); ++c)
+                        q.field(c);
+                if (run >= n)
+                    ms.push_back(t.nsecsElapsed() / 1e6);
+            }
+            std::sort(ms.begin(), ms.end());
+            std::printf("ms %.3f\n", ms[ms.size() / 2]);
         } else {
             std::fprintf(stderr, "unknown mode\n");
             return 2;

@@ -1,13 +1,24 @@
 -- Names, the current user, and the mapping of PostgreSQL types to Oracle's.
 
--- Oracle's case rule seen from PostgreSQL: a name PostgreSQL folded to lower case is shown in
--- upper case, as Oracle shows an unquoted name; any other name is shown as it is. PostgreSQL
--- folds only ASCII letters, so the rule maps only those (the "C" collation), which is also
--- the fast path of lower and upper.
+-- The name rule between PostgreSQL and Oracle, one to one in both directions so that no two
+-- PostgreSQL objects ever show under one Oracle name: a name without an upper-case letter (what
+-- PostgreSQL folds an unquoted name to) shows in upper case, as Oracle shows an unquoted name;
+-- a name with upper-case but no lower-case letters shows in lower case; any other name shows as
+-- it is. So emp is EMP, "LOUD" is loud and "MixedCase" stays MixedCase. PostgreSQL folds only
+-- ASCII letters, so the rule maps only those (the "C" collation), which is also the fast path
+-- of lower and upper.
 CREATE OR REPLACE FUNCTION sys.oracle_name(n name) RETURNS text
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
   AS $$ SELECT CASE WHEN n::text = lower(n::text COLLATE "C") THEN upper(n::text COLLATE "C")
+                    WHEN n::text = upper(n::text COLLATE "C") THEN lower(n::text COLLATE "C")
                     ELSE n::text END $$;
+
+-- The inverse: the PostgreSQL name an Oracle name stands for (EMP is emp, loud is "LOUD").
+CREATE OR REPLACE FUNCTION sys.pg_name(n text) RETURNS name
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  AS $$ SELECT (CASE WHEN n = upper(n COLLATE "C") THEN lower(n COLLATE "C")
+                     WHEN n = lower(n COLLATE "C") THEN upper(n COLLATE "C")
+                     ELSE n END)::name $$;
 
 -- USER as Oracle gives it: the current user's name by the rule above.
 CREATE OR REPLACE FUNCTION sys.oracle_user() RETURNS text
@@ -74,7 +85,14 @@ CREATE OR REPLACE FUNCTION sys.oracle_column_types(typ oid, typmod int, rel oid,
       WHEN bt.typname = 'timestamp' AND x.mod = 0 THEN 'DATE'
       WHEN bt.typname = 'timestamp' THEN 'TIMESTAMP(' || CASE WHEN x.mod < 0 THEN 6 ELSE x.mod END || ')'
       WHEN bt.typname = 'timestamptz' THEN 'TIMESTAMP(' || CASE WHEN x.mod < 0 THEN 6 ELSE x.mod END || ') WITH TIME ZONE'
-      WHEN bt.typname = 'interval' THEN 'INTERVAL DAY(9) TO SECOND(6)'
+      WHEN bt.typname = 'interval' THEN
+        CASE x.ifields WHEN 'ym' THEN 'INTERVAL YEAR(9) TO MONTH'
+                       WHEN 'ds' THEN 'INTERVAL DAY(9) TO SECOND(' || x.iprec || ')'
+                       ELSE 'INTERVAL' END
+      -- A type of the user's own (an enum, a composite or range type) by its name, which
+      -- DATA_TYPE_OWNER qualifies; PostgreSQL's own types by their names in upper case.
+      WHEN et.typnamespace <> 'pg_catalog'::regnamespace THEN
+        sys.oracle_name(et.typname) || CASE WHEN et.oid <> bt.oid THEN '[]' ELSE '' END
       ELSE upper(format_type(bt.oid, NULL))
     END,
     CASE
@@ -87,13 +105,14 @@ CREATE OR REPLACE FUNCTION sys.oracle_column_types(typ oid, typmod int, rel oid,
                            CASE WHEN bt.typlen > 0 THEN bt.typlen ELSE 0 END) END
       WHEN bt.typname = 'date' OR (bt.typname = 'timestamp' AND x.mod = 0) THEN 7
       WHEN bt.typname IN ('numeric', 'int2', 'int4', 'int8', 'float4', 'float8') THEN 22
-      WHEN bt.typname IN ('varchar', 'varchar2') THEN CASE WHEN x.mod > 4 THEN x.mod - 4 ELSE 4000 END
-      WHEN bt.typname = 'nvarchar2' THEN CASE WHEN x.mod > 4 THEN 2 * (x.mod - 4) ELSE 4000 END
+      -- A varchar without a length has none to show.
+      WHEN bt.typname IN ('varchar', 'varchar2') THEN CASE WHEN x.mod > 4 THEN x.mod - 4 END
+      WHEN bt.typname = 'nvarchar2' THEN CASE WHEN x.mod > 4 THEN 2 * (x.mod - 4) END
       WHEN bt.typname = 'bpchar' THEN CASE WHEN x.mod > 4 THEN x.mod - 4 ELSE 1 END
       WHEN bt.typname IN ('text', 'bytea') THEN 4000
       WHEN bt.typname = 'timestamp' THEN 11
       WHEN bt.typname = 'timestamptz' THEN 13
-      WHEN bt.typname = 'interval' THEN 11
+      WHEN bt.typname = 'interval' THEN CASE x.ifields WHEN 'ym' THEN 5 WHEN 'ds' THEN 11 ELSE 16 END
       WHEN bt.typlen > 0 THEN bt.typlen
       ELSE 0
     END,
@@ -106,6 +125,7 @@ CREATE OR REPLACE FUNCTION sys.oracle_column_types(typ oid, typmod int, rel oid,
       WHEN bt.typname = 'int8' THEN 19
       WHEN bt.typname = 'float4' THEN 63
       WHEN bt.typname = 'float8' THEN 126
+      WHEN bt.typname = 'interval' AND x.ifields IN ('ym', 'ds') THEN 9
     END,
     CASE
       WHEN x.decl IS NOT NULL THEN
@@ -117,13 +137,22 @@ CREATE OR REPLACE FUNCTION sys.oracle_column_types(typ oid, typmod int, rel oid,
       WHEN bt.typname IN ('int2', 'int4', 'int8') THEN 0
       WHEN bt.typname IN ('timestamp', 'timestamptz') AND NOT (bt.typname = 'timestamp' AND x.mod = 0)
         THEN CASE WHEN x.mod < 0 THEN 6 ELSE x.mod END
+      WHEN bt.typname = 'interval' AND x.ifields = 'ds' THEN x.iprec
     END
   FROM pg_type t
   LEFT JOIN sys.torvane_declared_types d ON d.table_oid = rel AND d.attnum = att
   CROSS JOIN LATERAL (
-    SELECT upper(btrim(d.oracle_type)) AS decl,
-           CASE WHEN t.typtype = 'd' AND typmod < 0 THEN t.typtypmod ELSE typmod END AS mod) x
+    SELECT upper(btrim(d.oracle_type)) AS decl, y.mod,
+           -- An interval's fields: year to month (ym), day to second (ds) or all of them; its
+           -- fractional seconds. The fields are the high 16 bits of the type modifier.
+           CASE WHEN y.mod < 0 OR (y.mod >> 16) & 32767 = 32767 THEN NULL
+                WHEN (y.mod >> 16) & 6 <> 0 AND (y.mod >> 16) & 7176 = 0 THEN 'ym'
+                WHEN (y.mod >> 16) & 6 = 0 THEN 'ds' END AS ifields,
+           CASE WHEN y.mod < 0 OR y.mod & 65535 = 65535 THEN 6 ELSE y.mod & 65535 END AS iprec
+      FROM (SELECT CASE WHEN t.typtype = 'd' AND typmod < 0 THEN t.typtypmod ELSE typmod END AS mod) y) x
   JOIN pg_type bt ON bt.oid = CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END
+  -- An array's element type, for the name of an array of a type of the user's own.
+  JOIN pg_type et ON et.oid = CASE WHEN bt.typelem <> 0 AND bt.typlen = -1 THEN bt.typelem ELSE bt.oid END
   WHERE t.oid = typ
 $$;
 
@@ -132,6 +161,15 @@ CREATE OR REPLACE FUNCTION sys.is_user_schema(nsp name) RETURNS boolean
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
   AS $$ SELECT nsp NOT IN ('pg_catalog', 'information_schema')
                AND nsp::text NOT LIKE 'pg\_toast%' AND nsp::text NOT LIKE 'pg\_temp\_%' $$;
+
+-- Whether an object is another object's: an extension's (orafce's, plpgsql_check's), or an
+-- internal part of one (the functions PostgreSQL makes with a range type). Such an object can
+-- only be made again with its owner, so the listings of objects and their source leave it out,
+-- and neither an export nor a DDL text writes it.
+CREATE OR REPLACE FUNCTION sys.belongs_elsewhere(cls oid, obj oid) RETURNS boolean
+  LANGUAGE sql STABLE PARALLEL SAFE
+  AS $$ SELECT EXISTS (SELECT 1 FROM pg_depend d
+                        WHERE d.classid = cls AND d.objid = obj AND d.deptype IN ('e', 'i')) $$;
 
 -- The ALL_ views' rule: a relation is visible to its owner and to whoever holds any privilege
 -- on it or on one of its columns. The owner's own rows need no privilege look-up, which keeps
@@ -173,6 +211,20 @@ CREATE OR REPLACE FUNCTION sys.function_source(fn oid) RETURNS text
   LANGUAGE sql STABLE PARALLEL SAFE
   AS $$ SELECT regexp_replace(pg_get_functiondef(fn), '^CREATE OR REPLACE ', '') $$;
 
+-- The columns of a view as a select list, in order: those before the column named until (all
+-- when it is NULL), but the ones named in left_out.
+CREATE OR REPLACE FUNCTION sys.torvane_column_list(rel regclass, until name DEFAULT NULL,
+                                                   left_out name[] DEFAULT '{}')
+  RETURNS text LANGUAGE sql STABLE
+  AS $$
+    SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum)
+      FROM pg_attribute a
+     WHERE a.attrelid = rel AND a.attnum > 0 AND NOT a.attisdropped
+       AND a.attname <> ALL (left_out)
+       AND (until IS NULL OR a.attnum < (SELECT b.attnum FROM pg_attribute b
+                                          WHERE b.attrelid = rel AND b.attname = until))
+  $$;
+
 -- An ALL_ view and its DBA_ twin over one internal view whose Oracle columns come first and
 -- whose columns from rel_oid on (rel_oid, relkind, rel_owner, ...) are internal: the first
 -- three name the relation that decides visibility. The twins show the Oracle columns; the ALL_ view
@@ -181,13 +233,8 @@ CREATE OR REPLACE FUNCTION sys.torvane_define_twins(source regclass, all_view na
   RETURNS void LANGUAGE plpgsql
   AS $$
 DECLARE
-  cols text;
+  cols text := sys.torvane_column_list(source, 'rel_oid');
 BEGIN
-  SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO cols
-    FROM pg_attribute a
-   WHERE a.attrelid = source AND a.attnum > 0 AND NOT a.attisdropped
-     AND a.attnum < (SELECT b.attnum FROM pg_attribute b
-                      WHERE b.attrelid = source AND b.attname = 'rel_oid');
   EXECUTE format('CREATE OR REPLACE VIEW sys.%I AS SELECT %s FROM %s WHERE sys.can_see_relation(rel_oid, relkind, rel_owner)',
                  all_view, cols, source);
   EXECUTE format('CREATE OR REPLACE VIEW sys.%I AS SELECT %s FROM %s', dba_view, cols, source);

@@ -83,3 +83,39 @@ CREATE OR REPLACE FUNCTION sys.hextoraw(hex text) RETURNS bytea
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT decode(hex, 'hex') $$;
 CREATE OR REPLACE FUNCTION sys.rawtohex(raw bytea) RETURNS text
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT upper(encode(raw, 'hex')) $$;
+
+-- Oracle's || skips NULL ('a' || NULL || 'b' is 'ab') and gives NULL only when nothing is left,
+-- since an empty text is NULL there; PostgreSQL's gives NULL when either side is. These
+-- operators have the argument types of PostgreSQL's own text concatenations, so that in a search
+-- path that names sys before pg_catalog (Torvane's sessions) they take their place for text and
+-- for a text joined with any other value, and nowhere else: arrays, jsonb and bytea keep
+-- PostgreSQL's ||. They are SQL functions that use each argument once, so PostgreSQL inlines
+-- them into the query. Two numbers or dates (1 || 2) meet at orafce's VARCHAR2 || VARCHAR2,
+-- through orafce's implicit casts, which follows orafce.varchar2_null_safe_concat: the driver
+-- turns that on.
+CREATE OR REPLACE FUNCTION sys.concat_text(a text, b text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  AS $$ SELECT NULLIF(coalesce(a, '') OPERATOR(pg_catalog.||) coalesce(b, ''), '') $$;
+CREATE OR REPLACE FUNCTION sys.concat_any_text(a anynonarray, b text) RETURNS text
+  LANGUAGE sql STABLE PARALLEL SAFE
+  AS $$ SELECT NULLIF(coalesce(a::pg_catalog.text, '') OPERATOR(pg_catalog.||)
+                                 coalesce(b, ''), '') $$;
+CREATE OR REPLACE FUNCTION sys.concat_text_any(a text, b anynonarray) RETURNS text
+  LANGUAGE sql STABLE PARALLEL SAFE
+  AS $$ SELECT NULLIF(coalesce(a, '') OPERATOR(pg_catalog.||)
+                                 coalesce(b::pg_catalog.text, ''), '') $$;
+DO $$
+DECLARE
+  o record;
+BEGIN
+  FOR o IN SELECT * FROM (VALUES ('text', 'text', 'sys.concat_text'),
+                                 ('anynonarray', 'text', 'sys.concat_any_text'),
+                                 ('text', 'anynonarray', 'sys.concat_text_any')) AS v(l, r, f) LOOP
+    IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '||'
+                     AND oprnamespace = 'sys'::regnamespace
+                     AND oprleft = o.l::regtype AND oprright = o.r::regtype) THEN
+      EXECUTE format('CREATE OPERATOR sys.|| (LEFTARG = %s, RIGHTARG = %s, FUNCTION = %s)',
+                     o.l, o.r, o.f);
+    END IF;
+  END LOOP;
+END $$;

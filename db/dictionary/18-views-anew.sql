@@ -7,6 +7,17 @@ DECLARE
   v record;
   dropped int;
 BEGIN
+  -- The layer's functions that return a row of one of its views go first; they are made anew
+  -- with the views.
+  FOR v IN
+    SELECT p.oid::regprocedure AS fn FROM pg_proc p
+      JOIN pg_type t ON t.oid = p.prorettype
+      JOIN pg_class c ON c.oid = t.typrelid
+     WHERE p.pronamespace = 'sys'::regnamespace AND c.relnamespace = 'sys'::regnamespace
+       AND c.relkind = 'v'
+  LOOP
+    EXECUTE format('DROP FUNCTION %s', v.fn);
+  END LOOP;
   LOOP
     dropped := 0;
     FOR v IN

@@ -2,24 +2,32 @@
 -- Internal views named torvane_* hold the unfiltered rows that an ALL_ view and its DBA_ twin
 -- share; they are not granted to anybody.
 
+-- Oracle's users are its schemas. A login role with a schema of its own name is such a user;
+-- so is a schema that no login role is named after (public, or an application's schema in a
+-- database made without Torvane), whose USER_ID is then the schema's own oid. Schemas that
+-- belong to an extension (orafce's) are not anybody's.
 CREATE OR REPLACE VIEW sys.all_users AS
-SELECT sys.oracle_name(r.rolname) AS username,
-       r.oid::bigint::numeric AS user_id,
+SELECT sys.oracle_name(n.nspname) AS username,
+       coalesce(r.oid, n.oid)::bigint::numeric AS user_id,
        NULL::timestamp(0) AS created
-  FROM pg_roles r
- WHERE r.rolcanlogin
-   AND EXISTS (SELECT 1 FROM pg_namespace n WHERE n.nspname = r.rolname);
+  FROM pg_namespace n
+  LEFT JOIN pg_roles r ON r.rolname = n.nspname AND r.rolcanlogin
+ WHERE sys.is_user_schema(n.nspname)
+   AND (r.oid IS NOT NULL
+        OR NOT EXISTS (SELECT 1 FROM pg_depend d
+                        WHERE d.classid = 'pg_namespace'::regclass AND d.objid = n.oid
+                          AND d.deptype = 'e'));
 
 -- Every object the user may use: one branch per object type, so that a query for one type
 -- reads only the catalogue that holds it.
 CREATE OR REPLACE VIEW sys.all_objects AS
-SELECT o.owner, o.object_name, NULL::text AS subobject_name, o.object_id, o.data_object_id,
+SELECT o.owner, o.object_name, o.subobject_name, o.object_id, o.data_object_id,
        o.object_type, NULL::timestamp(0) AS created, NULL::timestamp(0) AS last_ddl_time,
        NULL::text AS "timestamp", o.status, o.temporary,
        'N'::text AS generated, 'N'::text AS secondary
   FROM (
     SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS object_name,
-           c.oid::bigint::numeric AS object_id,
+           NULL::text AS subobject_name, c.oid::bigint::numeric AS object_id,
            CASE WHEN c.relkind IN ('r', 'm') THEN c.relfilenode::bigint::numeric END AS data_object_id,
            k.object_type, 'VALID' AS status,
            CASE c.relpersistence WHEN 't' THEN 'Y' ELSE 'N' END AS temporary
@@ -30,9 +38,27 @@ SELECT o.owner, o.object_name, NULL::text AS subobject_name, o.object_id, o.data
      WHERE NOT c.relispartition
        AND sys.is_user_schema(n.nspname)
        AND sys.can_see_relation(c.oid, c.relkind, c.relowner)
+       -- Extensions keep views (pg_stat_statements), seldom tables.
+       AND (c.relkind <> 'v' OR NOT sys.belongs_elsewhere('pg_class'::regclass, c.oid))
+    UNION ALL
+    -- A partition is a part of its table, as on Oracle: the table's name, the partition's as
+    -- SUBOBJECT_NAME; a partition of a partition is a subpartition.
+    SELECT sys.oracle_name(rn.nspname), sys.oracle_name(r.relname), sys.oracle_name(c.relname),
+           c.oid::bigint::numeric,
+           CASE WHEN c.relkind = 'r' THEN c.relfilenode::bigint::numeric END,
+           CASE WHEN p.relispartition THEN 'TABLE SUBPARTITION' ELSE 'TABLE PARTITION' END,
+           'VALID', CASE c.relpersistence WHEN 't' THEN 'Y' ELSE 'N' END
+      FROM pg_class c
+      JOIN pg_inherits i ON i.inhrelid = c.oid
+      JOIN pg_class p ON p.oid = i.inhparent
+      JOIN pg_class r ON r.oid = pg_partition_root(c.oid)
+      JOIN pg_namespace rn ON rn.oid = r.relnamespace
+     WHERE c.relispartition AND c.relkind IN ('r', 'p', 'f')
+       AND sys.is_user_schema(rn.nspname)
+       AND sys.can_see_relation(r.oid, r.relkind, r.relowner)
     UNION ALL
     -- An index is visible with its table; one whose build failed is INVALID.
-    SELECT sys.oracle_name(n.nspname), sys.oracle_name(ic.relname), ic.oid::bigint::numeric,
+    SELECT sys.oracle_name(n.nspname), sys.oracle_name(ic.relname), NULL, ic.oid::bigint::numeric,
            ic.relfilenode::bigint::numeric, 'INDEX',
            CASE WHEN x.indisvalid THEN 'VALID' ELSE 'INVALID' END,
            CASE ic.relpersistence WHEN 't' THEN 'Y' ELSE 'N' END
@@ -44,8 +70,8 @@ SELECT o.owner, o.object_name, NULL::text AS subobject_name, o.object_id, o.data
        AND sys.is_user_schema(n.nspname)
        AND sys.can_see_relation(c.oid, c.relkind, c.relowner)
     UNION ALL
-    SELECT sys.oracle_name(n.nspname), sys.oracle_name(p.proname), p.oid::bigint::numeric, NULL,
-           k.object_type,
+    SELECT sys.oracle_name(n.nspname), sys.oracle_name(p.proname), NULL, p.oid::bigint::numeric,
+           NULL, k.object_type,
            CASE WHEN EXISTS (SELECT 1 FROM sys.function_errors(p.oid)) THEN 'INVALID' ELSE 'VALID' END,
            'N'
       FROM (VALUES ('FUNCTION', '{f,a}'::"char"[]), ('PROCEDURE', '{p}')) AS k(object_type, kinds)
@@ -53,9 +79,14 @@ SELECT o.owner, o.object_name, NULL::text AS subobject_name, o.object_id, o.data
       JOIN pg_namespace n ON n.oid = p.pronamespace
      WHERE sys.is_user_schema(n.nspname)
        AND has_function_privilege(p.oid, 'EXECUTE')
+       AND NOT sys.belongs_elsewhere('pg_proc'::regclass, p.oid)
     UNION ALL
-    SELECT sys.oracle_name(n.nspname), sys.oracle_name(t.tgname), t.oid::bigint::numeric, NULL,
-           'TRIGGER', 'VALID', 'N'
+    -- A trigger is INVALID when the checker finds errors in its function for its table.
+    SELECT sys.oracle_name(n.nspname), sys.oracle_name(t.tgname), NULL, t.oid::bigint::numeric,
+           NULL, 'TRIGGER',
+           CASE WHEN EXISTS (SELECT 1 FROM sys.code_errors(t.tgfoid, t.tgrelid)) THEN 'INVALID'
+                ELSE 'VALID' END,
+           'N'
       FROM pg_trigger t
       JOIN pg_class c ON c.oid = t.tgrelid
       JOIN pg_namespace n ON n.oid = c.relnamespace
@@ -63,16 +94,18 @@ SELECT o.owner, o.object_name, NULL::text AS subobject_name, o.object_id, o.data
        AND sys.is_user_schema(n.nspname)
        AND sys.can_see_relation(c.oid, c.relkind, c.relowner)
     UNION ALL
-    SELECT sys.oracle_name(n.nspname), sys.oracle_name(t.typname), t.oid::bigint::numeric, NULL,
-           'TYPE', 'VALID', 'N'
+    SELECT sys.oracle_name(n.nspname), sys.oracle_name(t.typname), NULL, t.oid::bigint::numeric,
+           NULL, 'TYPE', 'VALID', 'N'
       FROM pg_type t
       JOIN pg_namespace n ON n.oid = t.typnamespace
       LEFT JOIN pg_class c ON c.oid = t.typrelid
-     WHERE (t.typtype IN ('e', 'd', 'r', 'm') OR (t.typtype = 'c' AND c.relkind = 'c'))
+     -- Not the multirange PostgreSQL makes with each range type: it goes with its range.
+     WHERE (t.typtype IN ('e', 'd', 'r') OR (t.typtype = 'c' AND c.relkind = 'c'))
        AND sys.is_user_schema(n.nspname)
        AND has_schema_privilege(n.oid, 'USAGE')
+       AND NOT sys.belongs_elsewhere('pg_type'::regclass, t.oid)
     UNION ALL
-    SELECT s.owner, s.synonym_name, NULL, NULL, 'SYNONYM', 'VALID', 'N'
+    SELECT s.owner, s.synonym_name, NULL, NULL, NULL, 'SYNONYM', 'VALID', 'N'
       FROM sys.torvane_synonyms s
      WHERE s.owner IN ('PUBLIC', sys.oracle_user())
         OR EXISTS (SELECT 1 FROM pg_namespace n
@@ -139,14 +172,21 @@ END
 $$;
 
 -- Defaults, statistics and the type's owner are looked up per row and only when a query reads
--- them, which keeps the plan of the usual query (one table's columns) small.
-CREATE OR REPLACE VIEW sys.all_tab_columns AS
+-- them, which keeps the plan of the usual query (one table's columns) small. The columns from
+-- rel_oid on are internal: ALL_, DBA_ and USER_TAB_COLUMNS and the look-up of one table
+-- (sys.torvane_columns_of) filter on them.
+CREATE OR REPLACE VIEW sys.torvane_tab_columns AS
 SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_name,
        sys.oracle_name(a.attname) AS column_name,
        t.data_type, NULL::text AS data_type_mod,
-       -- Types shown by their own names (enums, composites, ranges) name their schema.
-       (SELECT sys.oracle_name(tn.nspname) FROM pg_type ty JOIN pg_namespace tn ON tn.oid = ty.typnamespace
-         WHERE ty.oid = a.atttypid AND ty.typtype IN ('e', 'c', 'r', 'm')
+       -- Types shown by their own names (enums, composites, ranges, and arrays of them) name
+       -- their schema.
+       (SELECT sys.oracle_name(tn.nspname)
+          FROM pg_type ty
+          JOIN pg_type et ON et.oid = CASE WHEN ty.typelem <> 0 AND ty.typlen = -1 THEN ty.typelem
+                                           ELSE ty.oid END
+          JOIN pg_namespace tn ON tn.oid = et.typnamespace
+         WHERE ty.oid = a.atttypid AND et.typtype IN ('e', 'c', 'r', 'm')
            AND tn.nspname NOT IN ('pg_catalog', 'oracle')) AS data_type_owner,
        t.data_length, t.data_precision, t.data_scale,
        CASE WHEN a.attnotnull THEN 'N' ELSE 'Y' END AS nullable,
@@ -186,7 +226,13 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_
        'NO'::text AS global_stats, 'NO'::text AS user_stats,
        (SELECT st.stawidth::numeric FROM pg_statistic st
          WHERE st.starelid = a.attrelid AND st.staattnum = a.attnum AND NOT st.stainherit)
-         AS avg_col_len
+         AS avg_col_len,
+       -- Oracle 12's identity columns; a generated column is what Oracle calls virtual, its
+       -- expression the DATA_DEFAULT.
+       CASE WHEN a.attidentity <> '' THEN 'YES' ELSE 'NO' END AS identity_column,
+       CASE WHEN a.attgenerated <> '' THEN 'YES' ELSE 'NO' END AS virtual_column,
+       c.oid AS rel_oid, c.relkind AS relkind, c.relowner AS rel_owner, a.attnum AS att_num,
+       n.nspname AS rel_schema, c.relname AS rel_name
   FROM pg_attribute a
   JOIN pg_class c ON c.oid = a.attrelid
   JOIN pg_namespace n ON n.oid = c.relnamespace
@@ -202,11 +248,59 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_
  WHERE a.attnum > 0 AND NOT a.attisdropped
    AND c.relkind IN ('r', 'p', 'v', 'm', 'f')
    AND NOT c.relispartition
-   AND sys.is_user_schema(n.nspname)
-   AND (pg_get_userbyid(c.relowner) = current_user
-        OR has_table_privilege(c.oid, 'SELECT,INSERT,UPDATE,DELETE,TRUNCATE,REFERENCES,TRIGGER')
-        OR has_column_privilege(c.oid, a.attnum, 'SELECT,INSERT,UPDATE,REFERENCES'))
- ORDER BY n.nspname, c.relname, a.attnum;
+   AND sys.is_user_schema(n.nspname);
+
+-- Whether the user may see a column: any privilege on its table, or on the column itself.
+CREATE OR REPLACE FUNCTION sys.can_see_column(rel oid, owner oid, att int2) RETURNS boolean
+  LANGUAGE sql STABLE PARALLEL SAFE
+  AS $$
+    SELECT pg_get_userbyid(owner) = current_user
+        OR has_table_privilege(rel, 'SELECT,INSERT,UPDATE,DELETE,TRUNCATE,REFERENCES,TRIGGER')
+        OR has_column_privilege(rel, att, 'SELECT,INSERT,UPDATE,REFERENCES')
+  $$;
+
+-- ALL_TAB_COLUMNS, DBA_TAB_COLUMNS, and the columns of one table (or of every table of one owner,
+-- or of every owner's tables of one name) by the PostgreSQL names that the Oracle names stand
+-- for, so that the catalogue's indexes find them: the driver reads ALL_TAB_COLUMNS through
+-- sys.torvane_columns_of when a query names the owner or the table. A PL/pgSQL function keeps its
+-- plans for the session, so that a look-up is not planned again. It reads the rows the user may
+-- see with their PostgreSQL names (sys.torvane_visible_columns, readable by everybody, as
+-- ALL_TAB_COLUMNS is).
+DO $$
+DECLARE
+  cols text := sys.torvane_column_list('sys.torvane_tab_columns', 'rel_oid');
+BEGIN
+  EXECUTE 'CREATE OR REPLACE VIEW sys.torvane_visible_columns AS SELECT * FROM sys.torvane_tab_columns '
+          'WHERE sys.can_see_column(rel_oid, rel_owner, att_num)';
+  EXECUTE format('CREATE OR REPLACE VIEW sys.all_tab_columns AS SELECT %s FROM sys.torvane_visible_columns '
+                 'ORDER BY rel_schema, rel_name, att_num', cols);
+  EXECUTE format('CREATE OR REPLACE VIEW sys.dba_tab_columns AS SELECT %s FROM sys.torvane_tab_columns '
+                 'ORDER BY rel_schema, rel_name, att_num', cols);
+  EXECUTE format($f$
+    CREATE OR REPLACE FUNCTION sys.torvane_columns_of(p_owner text, p_table text)
+      RETURNS SETOF sys.all_tab_columns
+      LANGUAGE plpgsql STABLE
+      AS $b$
+    BEGIN
+      -- A query for each case, each with a plan of its own that the catalogue's indexes serve.
+      IF p_table IS NULL THEN
+        RETURN QUERY
+          SELECT %1$s FROM sys.torvane_visible_columns
+           WHERE rel_schema = sys.pg_name(p_owner)
+           ORDER BY rel_name, att_num;
+      ELSIF p_owner IS NULL THEN
+        RETURN QUERY
+          SELECT %1$s FROM sys.torvane_visible_columns
+           WHERE rel_name = sys.pg_name(p_table)
+           ORDER BY rel_schema, att_num;
+      ELSE
+        RETURN QUERY
+          SELECT %1$s FROM sys.torvane_visible_columns
+           WHERE rel_schema = sys.pg_name(p_owner) AND rel_name = sys.pg_name(p_table)
+           ORDER BY att_num;
+      END IF;
+    END $b$ $f$, cols);
+END $$;
 
 CREATE OR REPLACE VIEW sys.all_tab_comments AS
 SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_name,
@@ -218,6 +312,174 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_
    AND NOT c.relispartition
    AND sys.is_user_schema(n.nspname)
    AND sys.can_see_relation(c.oid, c.relkind, c.relowner);
+
+-- Column comments; ALL_ and DBA_COL_COMMENTS are made from it with the other twins.
+CREATE OR REPLACE VIEW sys.torvane_col_comments AS
+SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_name,
+       sys.oracle_name(a.attname) AS column_name, col_description(c.oid, a.attnum) AS comments,
+       c.oid AS rel_oid, c.relkind AS relkind, c.relowner AS rel_owner
+  FROM pg_attribute a
+  JOIN pg_class c ON c.oid = a.attrelid
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+ WHERE a.attnum > 0 AND NOT a.attisdropped
+   AND c.relkind IN ('r', 'p', 'v', 'm', 'f')
+   AND NOT c.relispartition
+   AND sys.is_user_schema(n.nspname);
+
+-- Partitioned tables. PostgreSQL partitions by RANGE, LIST or HASH on columns or expressions;
+-- a partition that is partitioned again is what Oracle calls composite, its partitions
+-- subpartitions.
+CREATE OR REPLACE VIEW sys.torvane_part_tables AS
+SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_name,
+       CASE pt.partstrat WHEN 'r' THEN 'RANGE' WHEN 'l' THEN 'LIST' WHEN 'h' THEN 'HASH' END
+         AS partitioning_type,
+       CASE WHEN EXISTS (SELECT 1 FROM pg_inherits i JOIN pg_class s ON s.oid = i.inhrelid
+                          WHERE i.inhparent = c.oid AND s.relkind = 'p')
+            THEN 'MIXED' ELSE 'NONE' END AS subpartitioning_type,
+       (SELECT count(*) FROM pg_inherits i WHERE i.inhparent = c.oid)::numeric AS partition_count,
+       0::numeric AS def_subpartition_count,
+       pt.partnatts::numeric AS partitioning_key_count,
+       0::numeric AS subpartitioning_key_count,
+       sys.tablespace_name(c.reltablespace) AS def_tablespace_name,
+       CASE WHEN pt.partdefid <> 0 THEN sys.oracle_name(d.relname) END AS default_partition,
+       c.oid AS rel_oid, c.relkind AS relkind, c.relowner AS rel_owner
+  FROM pg_partitioned_table pt
+  JOIN pg_class c ON c.oid = pt.partrelid
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+  LEFT JOIN pg_class d ON d.oid = pt.partdefid
+ WHERE NOT c.relispartition
+   AND sys.is_user_schema(n.nspname);
+
+-- The key of a partitioned table, a key column or an expression per position.
+CREATE OR REPLACE FUNCTION sys.partition_key(rel oid)
+  RETURNS TABLE (key_position int, column_name text)
+  LANGUAGE plpgsql STABLE
+  AS $$
+DECLARE
+  def text := regexp_replace(pg_get_partkeydef(rel), '^[A-Z]+ \((.*)\)$', '\1');
+  depth int := 0;
+  quoted boolean := false;
+  ch text;
+  part text := '';
+  k int;
+BEGIN
+  -- PostgreSQL gives the key as one text; its items are split at the commas outside
+  -- parentheses and quotes, and a plain column takes its name by the dictionary's rule.
+  FOR i IN 1 .. length(def) LOOP
+    ch := substr(def, i, 1);
+    IF ch = '"' THEN
+      quoted := NOT quoted;
+    ELSIF NOT quoted AND ch = '(' THEN
+      depth := depth + 1;
+    ELSIF NOT quoted AND ch = ')' THEN
+      depth := depth - 1;
+    END IF;
+    IF NOT quoted AND depth = 0 AND ch = ',' THEN
+      key_position := coalesce(key_position, 0) + 1;
+      column_name := btrim(part);
+      RETURN NEXT;
+      part := '';
+    ELSE
+      part := part || ch;
+    END IF;
+  END LOOP;
+  key_position := coalesce(key_position, 0) + 1;
+  column_name := btrim(part);
+  RETURN NEXT;
+END $$;
+
+CREATE OR REPLACE VIEW sys.all_part_key_columns AS
+SELECT p.owner, p.table_name AS name, 'TABLE'::text AS object_type,
+       CASE WHEN pt.partattrs[k.key_position - 1] <> 0 THEN sys.oracle_name(a.attname)
+            ELSE k.column_name END AS column_name,
+       k.key_position::numeric AS column_position
+  FROM sys.torvane_part_tables p
+  JOIN pg_partitioned_table pt ON pt.partrelid = p.rel_oid
+  CROSS JOIN LATERAL sys.partition_key(p.rel_oid) k
+  LEFT JOIN pg_attribute a ON a.attrelid = p.rel_oid AND a.attnum = pt.partattrs[k.key_position - 1]
+ WHERE sys.can_see_relation(p.rel_oid, p.relkind, p.rel_owner);
+
+-- Partitions. HIGH_VALUE is the partition's bound as PostgreSQL writes it (FOR VALUES FROM (...)
+-- TO (...), IN (...), WITH (MODULUS ..., REMAINDER ...), or DEFAULT): Oracle's form names only
+-- an upper bound, which PostgreSQL's partitions need not have. Positions follow the names.
+CREATE OR REPLACE VIEW sys.torvane_tab_partitions AS
+SELECT sys.oracle_name(pn.nspname) AS table_owner, sys.oracle_name(p.relname) AS table_name,
+       CASE WHEN c.relkind = 'p' THEN 'YES' ELSE 'NO' END AS composite,
+       sys.oracle_name(c.relname) AS partition_name,
+       (SELECT count(*) FROM pg_inherits s WHERE s.inhparent = c.oid)::numeric AS subpartition_count,
+       pg_get_expr(c.relpartbound, c.oid) AS high_value,
+       length(pg_get_expr(c.relpartbound, c.oid))::numeric AS high_value_length,
+       row_number() OVER (PARTITION BY p.oid ORDER BY c.relname)::numeric AS partition_position,
+       sys.tablespace_name(c.reltablespace) AS tablespace_name,
+       sys.pct_free(c.reloptions, 100)::numeric AS pct_free, NULL::numeric AS pct_used,
+       1::numeric AS ini_trans, 255::numeric AS max_trans,
+       (current_setting('block_size')::numeric * 8) AS initial_extent,
+       (current_setting('block_size')::numeric * 8) AS next_extent,
+       1::numeric AS min_extent, 2147483645::numeric AS max_extent, 0::numeric AS pct_increase,
+       NULL::numeric AS freelists, NULL::numeric AS freelist_groups,
+       CASE c.relpersistence WHEN 'u' THEN 'NO' ELSE 'YES' END AS logging,
+       CASE WHEN c.reltuples >= 0 THEN c.reltuples::numeric END AS num_rows,
+       CASE WHEN c.reltuples >= 0 THEN c.relpages::numeric END AS blocks,
+       CASE WHEN c.reltuples >= 0 THEN 0::numeric END AS empty_blocks,
+       NULL::numeric AS avg_space, NULL::numeric AS chain_cnt,
+       CASE WHEN c.reltuples >= 0 THEN
+         (SELECT sum(s.stawidth)::numeric FROM pg_statistic s
+           WHERE s.starelid = c.oid AND NOT s.stainherit) END AS avg_row_len,
+       CASE WHEN c.reltuples >= 0 THEN c.reltuples::numeric END AS sample_size,
+       greatest(pg_stat_get_last_analyze_time(c.oid),
+                pg_stat_get_last_autoanalyze_time(c.oid))::timestamp(0) AS last_analyzed,
+       'DEFAULT'::text AS buffer_pool, 'NO'::text AS global_stats, 'NO'::text AS user_stats,
+       p.oid AS rel_oid, p.relkind AS relkind, p.relowner AS rel_owner
+  FROM pg_class c
+  JOIN pg_inherits i ON i.inhrelid = c.oid
+  JOIN pg_class p ON p.oid = i.inhparent
+  JOIN pg_namespace pn ON pn.oid = p.relnamespace
+ WHERE c.relispartition
+   AND sys.is_user_schema(pn.nspname);
+
+-- Materialized views. PostgreSQL refreshes one only on command (REFRESH MATERIALIZED VIEW),
+-- completely; one made WITH NO DATA cannot be read until then.
+CREATE OR REPLACE VIEW sys.torvane_mviews AS
+SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS mview_name,
+       sys.oracle_name(c.relname) AS container_name, v.text AS query,
+       length(v.text)::numeric AS query_len, 'N'::text AS updatable, NULL::text AS update_log,
+       NULL::text AS master_rollback_seg, NULL::text AS master_link, 'N'::text AS rewrite_enabled,
+       'NONE'::text AS rewrite_capability, 'DEMAND'::text AS refresh_mode,
+       'COMPLETE'::text AS refresh_method,
+       CASE WHEN c.relispopulated THEN 'IMMEDIATE' ELSE 'DEFERRED' END AS build_mode,
+       'NO'::text AS fast_refreshable, NULL::text AS last_refresh_type,
+       NULL::timestamp(0) AS last_refresh_date,
+       CASE WHEN c.relispopulated THEN 'UNKNOWN' ELSE 'UNUSABLE' END AS staleness,
+       'VALID'::text AS compile_state,
+       c.oid AS rel_oid, c.relkind AS relkind, c.relowner AS rel_owner
+  FROM pg_class c
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+  CROSS JOIN LATERAL (SELECT regexp_replace(btrim(pg_get_viewdef(c.oid, true), E' \n'), ';$', '')
+                               AS text) v
+ WHERE c.relkind = 'm'
+   AND sys.is_user_schema(n.nspname);
+
+-- Identity columns, as Oracle 12 describes them: their sequence and its options.
+CREATE OR REPLACE VIEW sys.torvane_tab_identity_cols AS
+SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_name,
+       sys.oracle_name(a.attname) AS column_name,
+       CASE a.attidentity WHEN 'a' THEN 'ALWAYS' ELSE 'BY DEFAULT' END AS generation_type,
+       sys.oracle_name(sc.relname) AS sequence_name,
+       format('START WITH: %s, INCREMENT BY: %s, MAX_VALUE: %s, MIN_VALUE: %s, CYCLE_FLAG: %s, '
+              'CACHE_SIZE: %s, ORDER_FLAG: N', s.seqstart, s.seqincrement, s.seqmax, s.seqmin,
+              CASE WHEN s.seqcycle THEN 'Y' ELSE 'N' END, s.seqcache) AS identity_options,
+       c.oid AS rel_oid, c.relkind AS relkind, c.relowner AS rel_owner
+  FROM pg_attribute a
+  JOIN pg_class c ON c.oid = a.attrelid
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+  JOIN pg_depend d ON d.refclassid = 'pg_class'::regclass AND d.refobjid = c.oid
+                  AND d.refobjsubid = a.attnum AND d.classid = 'pg_class'::regclass
+                  AND d.deptype = 'i'
+  JOIN pg_class sc ON sc.oid = d.objid AND sc.relkind = 'S'
+  JOIN pg_sequence s ON s.seqrelid = sc.oid
+ WHERE a.attidentity <> '' AND a.attnum > 0 AND NOT a.attisdropped
+   AND NOT c.relispartition
+   AND sys.is_user_schema(n.nspname);
 
 -- A check constraint's condition without PostgreSQL's outer parentheses.
 CREATE OR REPLACE FUNCTION sys.check_condition(con oid) RETURNS text
@@ -404,7 +666,49 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(t.tgname) AS trigger
    AND sys.is_user_schema(n.nspname)
    AND sys.can_see_relation(c.oid, c.relkind, c.relowner);
 
--- Source lines of functions, procedures and triggers. Overloads of one name are numbered on
+-- A type's definition as the source Oracle keeps for a type, without the leading CREATE: an
+-- enum, a composite or a range type (TYPE ...), or a domain (DOMAIN ..., which Oracle has not).
+CREATE OR REPLACE FUNCTION sys.type_source(typ oid) RETURNS text
+  LANGUAGE sql STABLE
+  AS $$
+    SELECT CASE t.typtype
+             WHEN 'e' THEN
+               format('TYPE %I.%I AS ENUM (%s)', n.nspname, t.typname,
+                      (SELECT string_agg(quote_literal(e.enumlabel), ', ' ORDER BY e.enumsortorder)
+                         FROM pg_enum e WHERE e.enumtypid = t.oid))
+             WHEN 'c' THEN
+               format(E'TYPE %I.%I AS (\n%s\n)', n.nspname, t.typname,
+                      (SELECT string_agg(format('  %I %s', a.attname, format_type(a.atttypid, a.atttypmod)),
+                                         E',\n' ORDER BY a.attnum)
+                         FROM pg_attribute a
+                        WHERE a.attrelid = t.typrelid AND a.attnum > 0 AND NOT a.attisdropped))
+             WHEN 'r' THEN
+               (SELECT format('TYPE %I.%I AS RANGE (SUBTYPE = %s%s%s%s)', n.nspname, t.typname,
+                              format_type(r.rngsubtype, NULL),
+                              CASE WHEN r.rngcollation <> 0
+                                        AND r.rngcollation <> (SELECT typcollation FROM pg_type
+                                                                WHERE oid = r.rngsubtype)
+                                   THEN format(', COLLATION = %s', r.rngcollation::regcollation) END,
+                              CASE WHEN r.rngcanonical <> 0
+                                   THEN format(', CANONICAL = %s', r.rngcanonical::regproc) END,
+                              CASE WHEN r.rngsubdiff <> 0
+                                   THEN format(', SUBTYPE_DIFF = %s', r.rngsubdiff::regproc) END)
+                  FROM pg_range r WHERE r.rngtypid = t.oid)
+             WHEN 'd' THEN
+               format('DOMAIN %I.%I AS %s', n.nspname, t.typname,
+                      format_type(t.typbasetype, t.typtypmod))
+               || CASE WHEN t.typdefault IS NOT NULL THEN ' DEFAULT ' || t.typdefault ELSE '' END
+               || CASE WHEN t.typnotnull THEN ' NOT NULL' ELSE '' END
+               || coalesce((SELECT string_agg(format(E'\n  CONSTRAINT %I %s', k.conname,
+                                                     pg_get_constraintdef(k.oid)), '' ORDER BY k.conname)
+                              FROM pg_constraint k WHERE k.contypid = t.oid), '')
+           END
+      FROM pg_type t
+      JOIN pg_namespace n ON n.oid = t.typnamespace
+     WHERE t.oid = typ
+  $$;
+
+-- Source lines of functions, procedures, triggers and types. Overloads of one name are numbered on
 -- from one another, in the order of their creation, so that LINE stays unique per object name.
 CREATE OR REPLACE VIEW sys.all_source AS
 SELECT s.owner, s.name, s.type, s.line, s.text
@@ -424,6 +728,7 @@ SELECT s.owner, s.name, s.type, s.line, s.text
      WHERE p.prokind IN ('f', 'p')
        AND sys.is_user_schema(n.nspname)
        AND has_function_privilege(p.oid, 'EXECUTE')
+       AND NOT sys.belongs_elsewhere('pg_proc'::regclass, p.oid)
     UNION ALL
     SELECT sys.oracle_name(n.nspname), sys.oracle_name(t.tgname), 'TRIGGER', l.line::numeric,
            l.text
@@ -435,6 +740,16 @@ SELECT s.owner, s.name, s.type, s.line, s.text
      WHERE NOT t.tgisinternal
        AND sys.is_user_schema(n.nspname)
        AND sys.can_see_relation(c.oid, c.relkind, c.relowner)
+    UNION ALL
+    SELECT sys.oracle_name(n.nspname), sys.oracle_name(t.typname), 'TYPE', l.line::numeric, l.text
+      FROM pg_type t
+      JOIN pg_namespace n ON n.oid = t.typnamespace
+      LEFT JOIN pg_class c ON c.oid = t.typrelid
+      CROSS JOIN LATERAL sys.source_lines(sys.type_source(t.oid)) l
+     WHERE (t.typtype IN ('e', 'd', 'r') OR (t.typtype = 'c' AND c.relkind = 'c'))
+       AND sys.is_user_schema(n.nspname)
+       AND has_schema_privilege(n.oid, 'USAGE')
+       AND NOT sys.belongs_elsewhere('pg_type'::regclass, t.oid)
   ) s;
 
 CREATE OR REPLACE VIEW sys.all_sequences AS
@@ -475,7 +790,8 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS view_n
                                AS text) v
  WHERE c.relkind = 'v'
    AND sys.is_user_schema(n.nspname)
-   AND sys.can_see_relation(c.oid, c.relkind, c.relowner);
+   AND sys.can_see_relation(c.oid, c.relkind, c.relowner)
+   AND NOT sys.belongs_elsewhere('pg_class'::regclass, c.oid);
 
 -- The relations and functions that recorded dependencies point at.
 CREATE OR REPLACE VIEW sys.torvane_referenced AS
@@ -569,14 +885,30 @@ SELECT grantee, owner, table_name, grantor, privilege, grantable, hierarchy
   FROM sys.torvane_tab_privs
  WHERE pg_has_role(owner_oid, 'USAGE') OR pg_has_role(grantor_oid, 'USAGE');
 
--- Compile errors of the current user's PL/pgSQL code (see 12-errors.sql).
+-- Compile errors of the current user's stored code (see 12-errors.sql): those recorded when the
+-- server refused a statement that would make a function, procedure or trigger, then what
+-- plpgsql_check finds in the user's PL/pgSQL functions and procedures, and in the functions of
+-- the user's triggers against the trigger's table.
 CREATE OR REPLACE VIEW sys.user_errors AS
-SELECT sys.oracle_name(p.proname) AS name,
-       CASE p.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END AS type,
-       e.sequence::numeric AS sequence, e.line::numeric AS line,
-       e."position"::numeric AS "position", e.text
+SELECT sys.oracle_name(e.name::name) AS name, e.type, e.sequence::numeric AS sequence,
+       e.line::numeric AS line, e."position"::numeric AS "position", e.text
+  FROM sys.torvane_compile_errors e
+ WHERE e.schema_oid = (SELECT n.oid FROM pg_namespace n WHERE n.nspname = current_user)
+UNION ALL
+SELECT sys.oracle_name(p.proname),
+       CASE p.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END,
+       e.sequence::numeric, e.line::numeric, e."position"::numeric, e.text
   FROM pg_proc p
   JOIN pg_namespace n ON n.oid = p.pronamespace
   CROSS JOIN LATERAL sys.function_errors(p.oid) e
  WHERE n.nspname = current_user
-   AND p.prokind IN ('f', 'p');
+   AND p.prokind IN ('f', 'p')
+UNION ALL
+SELECT sys.oracle_name(t.tgname), 'TRIGGER', e.sequence::numeric, e.line::numeric,
+       e."position"::numeric, e.text
+  FROM pg_trigger t
+  JOIN pg_class c ON c.oid = t.tgrelid
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+  CROSS JOIN LATERAL sys.code_errors(t.tgfoid, t.tgrelid) e
+ WHERE n.nspname = current_user
+   AND NOT t.tgisinternal;

@@ -4,6 +4,12 @@ DO $$
 BEGIN
   PERFORM sys.torvane_define_twins('sys.torvane_tables', 'all_tables', 'dba_tables');
   PERFORM sys.torvane_define_twins('sys.torvane_indexes', 'all_indexes', 'dba_indexes');
+  PERFORM sys.torvane_define_twins('sys.torvane_col_comments', 'all_col_comments', 'dba_col_comments');
+  PERFORM sys.torvane_define_twins('sys.torvane_part_tables', 'all_part_tables', 'dba_part_tables');
+  PERFORM sys.torvane_define_twins('sys.torvane_tab_partitions', 'all_tab_partitions', 'dba_tab_partitions');
+  PERFORM sys.torvane_define_twins('sys.torvane_mviews', 'all_mviews', 'dba_mviews');
+  PERFORM sys.torvane_define_twins('sys.torvane_tab_identity_cols', 'all_tab_identity_cols',
+                                   'dba_tab_identity_cols');
 END $$;
 
 -- Tables, materialized views and indexes with storage. An extent is counted per 8 pages

@@ -1,5 +1,5 @@
--- The dictionary's own catalogue, the views' comments, and who may read what: the ALL_ views,
--- USER_ERRORS and DICTIONARY everybody, the DBA_ and V$ views the DBA role.
+-- The dictionary's own catalogue, the views' comments, and who may read what: the ALL_ and USER_
+-- views and DICTIONARY everybody, the DBA_ and V$ views the DBA role.
 
 CREATE OR REPLACE VIEW sys.dictionary AS
 SELECT upper(c.relname::text) AS table_name, obj_description(c.oid, 'pg_class') AS comments
@@ -33,9 +33,42 @@ BEGIN
     ('all_views', 'Description of views accessible to the user'),
     ('all_dependencies', 'Dependencies to and from objects accessible to the user'),
     ('all_tab_privs_made', 'User''s grants and grants on user''s objects'),
+    ('all_col_comments', 'Comments on columns of accessible tables and views'),
+    ('all_part_tables', 'Partitioning information for partitioned tables accessible to the user'),
+    ('all_part_key_columns', 'Partitioning key columns for partitioned objects accessible to the user'),
+    ('all_tab_partitions', 'Partitions of tables accessible to the user'),
+    ('all_mviews', 'All materialized views in the database accessible to the user'),
+    ('all_tab_identity_cols', 'Identity columns of tables accessible to the user'),
     ('user_errors', 'Current errors on stored objects owned by the user'),
+    ('user_objects', 'Objects owned by the user'),
+    ('user_tables', 'Description of the user''s own relational tables'),
+    ('user_tab_columns', 'Columns of user''s tables, views and clusters'),
+    ('user_tab_comments', 'Comments on the tables and views owned by the user'),
+    ('user_col_comments', 'Comments on columns of user''s tables and views'),
+    ('user_constraints', 'Constraint definitions on user''s own tables'),
+    ('user_cons_columns', 'Information about accessible columns in constraint definitions'),
+    ('user_indexes', 'Description of the user''s own indexes'),
+    ('user_ind_columns', 'Columns comprising user''s indexes and indexes on user''s tables'),
+    ('user_triggers', 'Triggers owned by the user'),
+    ('user_source', 'Source of stored objects accessible to the user'),
+    ('user_sequences', 'Description of the user''s own sequences'),
+    ('user_synonyms', 'The user''s private synonyms'),
+    ('user_views', 'Description of the user''s own views'),
+    ('user_dependencies', 'Dependencies to and from a users objects'),
+    ('user_tab_privs_made', 'All grants on objects owned by the user'),
+    ('user_part_tables', 'Partitioning information for the user''s partitioned tables'),
+    ('user_part_key_columns', 'Partitioning key columns for the user''s partitioned objects'),
+    ('user_tab_partitions', 'Partitions of the user''s tables'),
+    ('user_mviews', 'All materialized views in the database owned by the user'),
+    ('user_tab_identity_cols', 'Identity columns of the user''s tables'),
     ('dba_tables', 'Description of all relational tables in the database'),
     ('dba_indexes', 'Description for all indexes in the database'),
+    ('dba_tab_columns', 'Columns of all tables, views and clusters'),
+    ('dba_col_comments', 'Comments on columns of all tables and views'),
+    ('dba_part_tables', 'Partitioning information for all partitioned tables'),
+    ('dba_tab_partitions', 'Partitions of all tables'),
+    ('dba_mviews', 'All materialized views in the database'),
+    ('dba_tab_identity_cols', 'Identity columns of all tables'),
     ('dba_segments', 'Storage allocated for all database segments'),
     ('dba_tablespaces', 'Description of all tablespaces'),
     ('dba_data_files', 'Information about database data files'),
@@ -72,7 +105,10 @@ BEGIN
             WHERE c.relnamespace = 'sys'::regnamespace AND c.relkind = 'v' LOOP
     EXECUTE format('REVOKE ALL ON sys.%I FROM PUBLIC', v.relname);
     -- V$VERSION too: every session reads it at logon for the server's version.
-    IF v.relname LIKE 'all\_%' OR v.relname IN ('user_errors', 'dictionary', 'v$version') THEN
+    -- torvane_visible_columns: ALL_TAB_COLUMNS with the PostgreSQL names, for the look-up of one
+    -- table's columns.
+    IF v.relname LIKE 'all\_%' OR v.relname LIKE 'user\_%'
+       OR v.relname IN ('dictionary', 'v$version', 'torvane_visible_columns') THEN
       EXECUTE format('GRANT SELECT ON sys.%I TO PUBLIC', v.relname);
     ELSIF v.relname LIKE 'dba\_%' OR v.relname LIKE 'v$%' OR v.relname IN ('x$bh', 'sysfiles') THEN
       EXECUTE format('REVOKE ALL ON sys.%I FROM dba', v.relname);

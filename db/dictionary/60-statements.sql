@@ -3,11 +3,8 @@
 -- procedures, synonyms, AUDIT, CREATE USER) and the record of declared Oracle types.
 -- Idempotent: run again it replaces the functions in place.
 
--- Oracle's case rule towards PostgreSQL: a name entirely in upper case is PostgreSQL's folded
--- lower-case name.
-CREATE OR REPLACE FUNCTION sys.torvane_pg_name(n text) RETURNS text
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $$ SELECT CASE WHEN n = upper(n) THEN lower(n) ELSE n END $$;
+-- An older layer's name rule; sys.pg_name replaces it.
+DROP FUNCTION IF EXISTS sys.torvane_pg_name(text);
 
 -- The schemas an object name resolves in, in order: the one given, or the user's own schema
 -- first (Oracle's rule) and then the search path.
@@ -180,7 +177,7 @@ CREATE OR REPLACE FUNCTION sys.compile_schema(schema text, compile_all boolean D
   RETURNS void LANGUAGE plpgsql
   AS $$
 DECLARE
-  nsp oid := (SELECT oid FROM pg_namespace WHERE nspname = sys.torvane_pg_name(schema));
+  nsp oid := (SELECT oid FROM pg_namespace WHERE nspname = sys.pg_name(schema));
   f record;
   err text;
 BEGIN
@@ -208,7 +205,7 @@ CREATE OR REPLACE FUNCTION sys.analyze_schema(schema text, method text,
   RETURNS void LANGUAGE plpgsql
   AS $$
 DECLARE
-  nsp oid := (SELECT oid FROM pg_namespace WHERE nspname = sys.torvane_pg_name(schema));
+  nsp oid := (SELECT oid FROM pg_namespace WHERE nspname = sys.pg_name(schema));
   t record;
 BEGIN
   IF upper(method) NOT IN ('COMPUTE', 'ESTIMATE') THEN
@@ -723,3 +720,43 @@ BEGIN
 END $$;
 REVOKE ALL ON PROCEDURE sys.torvane_create_user(text, text, text, text) FROM PUBLIC;
 GRANT EXECUTE ON PROCEDURE sys.torvane_create_user(text, text, text, text) TO PUBLIC;
+
+------------------------------------------------------------------------------------------------
+-- GRANT CREATE TABLE (and Oracle's other privileges to create objects) TO user, REVOKE ...: on
+-- Oracle the privilege lets the user create in the user's own schema, which is PostgreSQL's
+-- CREATE on the schema of the user's name. Only that schema's owner (or a superuser) may grant
+-- it, so the layer grants it for a caller who may manage users (a superuser, CREATEROLE, or the
+-- DBA role). A user that has no schema of its own gets one, as an Oracle user always has. A role
+-- that cannot log on has no schema to create in; the statement says so.
+CREATE OR REPLACE PROCEDURE sys.torvane_schema_privilege(grantee text, do_grant boolean)
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+  AS $$
+DECLARE
+  can_login boolean;
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = session_user
+                    AND (r.rolsuper OR r.rolcreaterole))
+     AND NOT pg_has_role(session_user, 'dba', 'MEMBER') THEN
+    RAISE EXCEPTION 'insufficient privileges to grant or revoke a privilege to create objects'
+      USING ERRCODE = '42501';
+  END IF;
+  SELECT r.rolcanlogin INTO can_login FROM pg_roles r WHERE r.rolname = grantee;
+  IF can_login IS NULL THEN
+    RAISE EXCEPTION 'user or role "%" does not exist', sys.oracle_name(grantee::name)
+      USING ERRCODE = '42704';
+  END IF;
+  IF NOT can_login THEN
+    RAISE EXCEPTION '% is a role: PostgreSQL lets a user create objects in a schema, and a role '
+                    'has none', sys.oracle_name(grantee::name) USING ERRCODE = '0A000';
+  END IF;
+  IF to_regnamespace(quote_ident(grantee)) IS NULL THEN
+    IF NOT do_grant THEN
+      RETURN;
+    END IF;
+    EXECUTE format('CREATE SCHEMA %I AUTHORIZATION %I', grantee, grantee);
+  END IF;
+  EXECUTE format(CASE WHEN do_grant THEN 'GRANT CREATE ON SCHEMA %I TO %I'
+                      ELSE 'REVOKE CREATE ON SCHEMA %I FROM %I' END, grantee, grantee);
+END $$;
+REVOKE ALL ON PROCEDURE sys.torvane_schema_privilege(text, boolean) FROM PUBLIC;
+GRANT EXECUTE ON PROCEDURE sys.torvane_schema_privilege(text, boolean) TO PUBLIC;

@@ -164,7 +164,7 @@ TEST_F(LiveDdl, NamesWithQuotesBlanksLowerCaseAndOtherLettersListShowAndDrop)
     const QString quoted = QStringLiteral("\"Straße O'Brien \"\"q\"\"\"");
     EXPECT_EQ(ddl.lines().mid(0, 5),
               (QStringList{"CREATE TABLE " + quoted, "(", "\"Größe\" NUMBER(5, 0),",
-                           "ID VARCHAR2(3)", ")"}));
+                           "\"id\" VARCHAR2(3)", ")"}));
     EXPECT_EQ(ddl.lines().at(8), QStringLiteral("CREATE  INDEX \"Straße ix\""));
     EXPECT_EQ(ddl.lines().at(9), QStringLiteral(" ON ") + quoted + QStringLiteral(" (\"Größe\")"));
 

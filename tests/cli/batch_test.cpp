@@ -83,6 +83,27 @@ TEST(Batch, AFailingStatementStopsTheRunWithANonZeroStatus)
     EXPECT_FALSE(r.out.contains(QStringLiteral("not reached")));
 }
 
+// A failed statement's place: its number, its line and column in the script, its first line;
+// among statements sent together too.
+TEST(Batch, AFailedStatementIsNamedWithThePlaceOfItsError)
+{
+    BatchRun r = runBatch("select 1 from dual\n/\n-- the next one fails\nselect ename,\n  nosuch "
+                          "from scott.emp\n/\n",
+                          {QStringLiteral("SCOTT"), QString(), testService()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.contains(
+        QStringLiteral("Statement 2, line 5, column 3: -- the next one fails\n")))
+        << r.out.toStdString();
+    r = runBatch("create table scott.batch_place (a int)\n/\ninsert into scott.batch_place values "
+                 "(1)\n/\ninsert into scott.batch_place values (x)\n/\n"
+                 "drop table scott.batch_place\n/\n",
+                 {QStringLiteral("SCOTT"), QString(), testService()});
+    EXPECT_TRUE(r.out.contains(QStringLiteral(
+        "Statement 3, line 5, column 39: insert into scott.batch_place values (x)\n")))
+        << r.out.toStdString();
+    runBatch("drop table scott.batch_place\n/\n", {QStringLiteral("SCOTT"), QString(), testService()});
+}
+
 TEST(Batch, LogonAndFileFailuresAreReported)
 {
     BatchRun r = runBatch("select 1\n", {QStringLiteral("SCOTT"), QStringLiteral("wrong"), testService()});

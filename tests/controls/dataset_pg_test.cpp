@@ -263,7 +263,8 @@ TEST_F(PgEditing, NamesAreQuotedDefaultsMayBeLeftOutAndTheServerValuesShown)
                            "text default 'auto', \"MixedCase\" text not null)"));
     auto ds = openTable(QStringLiteral("select * from scott.\"Grid Odd\" g"));
     ASSERT_TRUE(ds->canModify());
-    EXPECT_EQ(ds->fieldName(1), QStringLiteral("SELECT"));
+    // "select" is Oracle's lower-case name, PostgreSQL's SELECT.
+    EXPECT_EQ(ds->fieldName(1), QStringLiteral("select"));
     EXPECT_EQ(ds->fieldName(2), QStringLiteral("MixedCase"));
     EXPECT_FALSE(ds->fieldRequired(0)); // serial: the server gives it
     EXPECT_TRUE(ds->fieldRequired(2));

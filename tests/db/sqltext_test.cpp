@@ -1,6 +1,7 @@
 #include "qtprinters.h"
 #include "sqltext.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 TEST(SqlText, OracleNamesAreQuotedExactlyWhenOracleWouldReadThemOtherwise)
@@ -61,4 +62,39 @@ TEST(SqlText, PasswordsAreHiddenWhereverAStatementCarriesOne)
         EXPECT_EQ(hidePasswords(QString::fromUtf8(c.sql)), QString::fromUtf8(c.shown)) << c.sql;
     EXPECT_EQ(hidePasswords(QStringList{"CREATE USER U", "IDENTIFIED BY", "PW", "DEFAULT X"}),
               QStringList({"CREATE USER U", "IDENTIFIED BY", "********", "DEFAULT X"}));
+}
+
+// The name rule is one to one: every PostgreSQL name has its own Oracle name and comes back
+// from it, however its letters are cased.
+TEST(SqlText, PostgresqlAndOracleNamesMapOneToOne)
+{
+    const struct
+    {
+        const char *pg;
+        const char *oracle;
+    } cases[] = {
+        {"emp", "EMP"},
+        {"LOUD", "loud"},
+        {"MixedCase", "MixedCase"},
+        {"my table", "MY TABLE"},
+        {"serial#", "SERIAL#"},
+        {"_x1", "_X1"},
+        {"123", "123"},
+        {"", ""},
+        {"émile", "éMILE"}, // only ASCII letters change, as PostgreSQL folds only those
+        {"ÉMILE", "Émile"},
+        {"Émile", "ÉMILE"},
+    };
+    QStringList pgNames, oracleNames;
+    for (const auto &c : cases) {
+        const QString pg = QString::fromUtf8(c.pg), oracle = QString::fromUtf8(c.oracle);
+        EXPECT_EQ(oracleNameForPg(pg), oracle) << c.pg;
+        EXPECT_EQ(pgNameForOracle(oracle), pg) << c.oracle;
+        pgNames << pg;
+        oracleNames << oracleNameForPg(pg);
+    }
+    // Names PostgreSQL keeps apart stay apart.
+    EXPECT_EQ(QSet<QString>(oracleNames.begin(), oracleNames.end()).size(), pgNames.size());
+    EXPECT_NE(oracleNameForPg(QStringLiteral("loud")), oracleNameForPg(QStringLiteral("LOUD")));
+    EXPECT_EQ(pgFoldedName(QStringLiteral("Emp_Ä")), QStringLiteral("emp_Ä"));
 }

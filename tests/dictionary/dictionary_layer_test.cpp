@@ -580,3 +580,73 @@ TEST(DictionaryDbmsOutput, TheBufferBelongsToTheSession)
         EXPECT_TRUE(e.message().contains(QLatin1String("buffer overflow"))) << e.message().toStdString();
     }
 }
+
+// Every PostgreSQL name has an Oracle name of its own, and the name leads back to it.
+TEST(DictionaryNames, NamesThatDifferOnlyInCaseStayApart)
+{
+    psqlAdmin(QStringLiteral(
+        "drop schema if exists names cascade; create schema names authorization scott; "
+        "set role scott; create table names.loud (quiet int); create table names.\"LOUD\" "
+        "(\"SHOUT\" int, b int); "
+        "create table names.\"Mixed\" (\"Col\" int); "
+        "insert into names.\"LOUD\" values (1, 2); "
+        "comment on column names.\"LOUD\".\"SHOUT\" is 'upper'"));
+    EXPECT_EQ(q("SCOTT", QStringLiteral("select object_name from all_objects where owner = 'NAMES' "
+                                        "order by 1"))
+                  .joinedRows(),
+              (QStringList{"LOUD", "Mixed", "loud"}));
+    EXPECT_EQ(q("SCOTT", QStringLiteral("select table_name, column_name from all_tab_columns "
+                                        "where owner = 'NAMES' order by 1, column_id"))
+                  .joinedRows(),
+              (QStringList{"LOUD|QUIET", "Mixed|Col", "loud|shout", "loud|B"}));
+    // A statement names either table as the dictionary shows it.
+    EXPECT_EQ(q("SCOTT", QStringLiteral("select \"shout\" + b from names.\"loud\"")).row(0),
+              QStringLiteral("3"));
+    EXPECT_EQ(q("SCOTT", QStringLiteral("select count(*) from names.loud")).row(0),
+              QStringLiteral("0"));
+    EXPECT_EQ(
+        q("SCOTT", QStringLiteral("select comments from all_col_comments where owner = 'NAMES' "
+                                  "and table_name = 'loud' and column_name = 'shout'"))
+            .row(0),
+        QStringLiteral("upper"));
+    // The rule leads back to every name of the database.
+    EXPECT_EQ(psqlAdmin(QStringLiteral(
+                  "select count(*) from pg_class c where sys.pg_name(sys.oracle_name(c.relname)) "
+                  "<> c.relname or sys.oracle_name(sys.pg_name(c.relname)) <> c.relname")),
+              QStringLiteral("0"));
+    psqlAdmin(QStringLiteral("drop schema names cascade"));
+}
+
+// The USER_ views: readable by every user, each the user's own rows of its ALL_ view.
+TEST(DictionaryUserViews, EveryUserViewIsReadableAndShowsTheUsersOwnObjects)
+{
+    const QStringList views =
+        column0(q("SYSTEM", QStringLiteral("select table_name from dictionary "
+                                           "where table_name like 'USER\\_%' order by 1")));
+    EXPECT_GE(views.size(), 20);
+    for (const char *user : {"SCOTT", "HR"})
+        for (const QString &view : views)
+            EXPECT_EQ(q(user, QStringLiteral("select * from ") + view).error, QString())
+                << user << " " << view.toStdString();
+    const QStringList scottTables =
+        column0(q("SCOTT", QStringLiteral("select table_name from user_tables order by 1")));
+    EXPECT_TRUE(scottTables.contains(QStringLiteral("EMP")));
+    EXPECT_EQ(
+        scottTables,
+        column0(q("SCOTT", QStringLiteral("select table_name from all_tables where owner = 'SCOTT' "
+                                          "order by 1"))));
+    EXPECT_EQ(
+        q("HR", QStringLiteral("select count(*) from user_tables where table_name = 'SALGRADE'"))
+            .row(0),
+        QStringLiteral("0"));
+    EXPECT_EQ(
+        q("SCOTT", QStringLiteral("select count(*) from user_tab_columns where table_name = 'EMP'"))
+            .row(0),
+        QStringLiteral("8"));
+    EXPECT_EQ(
+        q("SCOTT",
+          QStringLiteral("select constraint_name from user_constraints where table_name = 'EMP' "
+                         "and constraint_type = 'P'"))
+            .row(0),
+        QStringLiteral("PK_EMP"));
+}

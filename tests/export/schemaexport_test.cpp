@@ -147,7 +147,7 @@ TEST_F(SchemaExport, ValuesAreWrittenAsTheDatabaseHoldsThem)
     exporter->ExportTableData({"Hard"});
     EXPECT_EQ(contents("Hard.txt"),
               QByteArray("INSERT INTO \"Hard\"(T,B,D,\"select\") VALUES "
-                         "(''||'',HEXTORAW('00FF'),'2024-03-05 13:04:59.25+01','1e+300');\r\n"
+                         "(''::text,HEXTORAW('00FF'),'2024-03-05 13:04:59.25+01','1e+300');\r\n"
                          "INSERT INTO \"Hard\"(T,B,D,\"select\") VALUES "
                          "('a'||CHR(13)||'b'||CHR(13)||'\r\nc'||CHR(13),NULL,"
                          "'0044-03-15 00:00:00 BC',NULL);\r\n"

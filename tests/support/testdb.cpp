@@ -82,15 +82,26 @@ QString psqlProgram()
     return QStringLiteral("/usr/lib/postgresql/15/bin/psql");
 }
 
-QString psqlAdmin(const QString &sql)
+int psqlAdminRun(const QString &sql, QString *output, QString *errors, const QString &database)
 {
-    const QStringList arguments = psqlAdminArguments();
+    QStringList arguments = psqlAdminArguments();
     if (arguments.isEmpty())
-        return QString();
+        return -1;
+    if (!database.isEmpty())
+        arguments.last() = database;
     QProcess p;
     p.start(psqlProgram(), arguments + QStringList{QStringLiteral("-c"), sql});
     p.waitForFinished(120000);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_EQ(p.exitCode(), 0) << "psql failed: " << p.readAllStandardError().toStdString();
-    return out.trimmed();
+    if (output)
+        *output = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    if (errors)
+        *errors = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QString psqlAdmin(const QString &sql)
+{
+    QString out, errors;
+    EXPECT_EQ(psqlAdminRun(sql, &out, &errors), 0) << "psql failed: " << errors.toStdString();
+    return out;
 }

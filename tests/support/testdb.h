@@ -21,5 +21,9 @@ QString psqlAdmin(const QString &sql);
 // command), for a test that keeps one open.
 QString psqlProgram();
 QStringList psqlAdminArguments();
+// The same as psqlAdmin without a verdict: psql's exit status (0 when every statement ran), its
+// output and its error text; in another database of the test cluster when one is named.
+int psqlAdminRun(const QString &sql, QString *output = nullptr, QString *errors = nullptr,
+                 const QString &database = {});
 // The folder of the test cluster (its socket, port, server log).
 QString testDbDir();

@@ -162,6 +162,44 @@ TEST_F(Translated, GrantAndRevokeRolesAndSystemPrivileges)
               QStringLiteral("t"));
 }
 
+// Oracle's rights to create objects in one's own schema are PostgreSQL's CREATE on the schema of
+// the user's name, which only its owner may grant: the DBA's GRANT works all the same.
+TEST_F(Translated, ANewUserCreatesObjectsOnceGrantedTheRight)
+{
+    auto dba = dbaSession();
+    psqlAdmin(QStringLiteral("drop schema if exists tr_new cascade; drop role if exists tr_new; "
+                             "drop role if exists tr_plain; create role tr_plain login password "
+                             "'plain'"));
+    const QString pw = uniquePassword();
+    value(dba.get(), QStringLiteral("CREATE USER TR_NEW IDENTIFIED BY ") + pw);
+    value(dba.get(), QStringLiteral("REVOKE CREATE TABLE FROM TR_NEW"));
+    value(dba.get(), QStringLiteral("GRANT CREATE SESSION TO TR_NEW"));
+    auto user = std::make_unique<TOracleSession>();
+    user->setLogonUsername(QStringLiteral("TR_NEW"));
+    user->setLogonPassword(pw);
+    user->setLogonDatabase(testService());
+    user->logOn();
+    EXPECT_TRUE(errorOf(user.get(), QStringLiteral("CREATE TABLE T1 (A NUMBER)"))
+                    .contains(QStringLiteral("permission denied")));
+    value(dba.get(), QStringLiteral("GRANT CREATE TABLE, CREATE VIEW TO TR_NEW"));
+    EXPECT_EQ(errorOf(user.get(), QStringLiteral("CREATE TABLE T1 (A NUMBER)")), QString());
+    EXPECT_EQ(errorOf(user.get(), QStringLiteral("CREATE VIEW V1 AS SELECT A FROM T1")), QString());
+    EXPECT_EQ(column(user.get(), QStringLiteral("SELECT OBJECT_NAME FROM USER_OBJECTS ORDER BY 1")),
+              (QStringList{"T1", "V1"}));
+    // A role made without Torvane, which has no schema, gets one with the right.
+    value(dba.get(), QStringLiteral("GRANT CREATE TABLE TO TR_PLAIN"));
+    EXPECT_EQ(psqlAdmin(QStringLiteral("select pg_get_userbyid(nspowner) from pg_namespace "
+                                       "where nspname = 'tr_plain'")),
+              QStringLiteral("tr_plain"));
+    // Only those who may manage users may grant it.
+    EXPECT_FALSE(errorOf(s.get(), QStringLiteral("GRANT CREATE TABLE TO HR")).isEmpty());
+    EXPECT_TRUE(errorOf(dba.get(), QStringLiteral("GRANT CREATE TABLE TO DBA"))
+                    .contains(QStringLiteral("is a role")));
+    user.reset();
+    psqlAdmin(QStringLiteral("drop schema tr_new cascade; drop role tr_new; "
+                             "drop schema tr_plain cascade; drop role tr_plain"));
+}
+
 TEST_F(Translated, PublicSynonymsAreRecorded)
 {
     auto dba = dbaSession();

@@ -80,7 +80,7 @@ TEST(PgTranslator, UsersRolesAndPrivileges)
         {"GRANT DBA TO FRED WITH ADMIN OPTION", {"[ddl] GRANT dba TO fred WITH ADMIN OPTION"}},
         {"GRANT CREATE SESSION, CREATE TABLE TO FRED",
          {"[ddl] DO $torvane$BEGIN\nEXECUTE 'ALTER ROLE fred LOGIN';\n"
-          "EXECUTE 'GRANT CREATE ON SCHEMA fred TO fred';\nEND$torvane$"}},
+          "EXECUTE 'CALL sys.torvane_schema_privilege(''fred'', true)';\nEND$torvane$"}},
         {"REVOKE SELECT ANY TABLE, CONNECT FROM FRED, \"Ann\"",
          {"[ddl] DO $torvane$BEGIN\nEXECUTE 'REVOKE connect FROM fred, \"Ann\"';\n"
           "EXECUTE 'REVOKE pg_read_all_data FROM fred';\nEXECUTE 'REVOKE pg_read_all_data FROM \"Ann\"';\n"

@@ -19,6 +19,14 @@ TEST(PgTranslator, TablesAndIndexesTakeOracleTypesAndPhysicalClauses)
          {"[ddl] create table scott.t\nTABLESPACE users\nas select * from s"}},
         {"create global temporary table t (a number) on commit preserve rows",
          {"[ddl] create temporary table t (a numeric)\non commit preserve rows"}},
+        // The types the dictionary shows for a database made without Torvane: a varchar without
+        // a length, intervals, an identity and a virtual column.
+        {"CREATE TABLE T (A VARCHAR2, B INTERVAL DAY(9) TO SECOND(3), C INTERVAL YEAR(9) TO MONTH, "
+         "D INTERVAL, E NUMBER GENERATED ALWAYS AS IDENTITY, F NUMBER GENERATED ALWAYS AS ((A + 1)) "
+         "VIRTUAL, G NUMBER GENERATED ALWAYS AS (2))",
+         {"[ddl] CREATE TABLE scott.T (A varchar,\nB interval day to second(3),\nC interval year to "
+          "month,\nD INTERVAL,\nE numeric GENERATED ALWAYS AS IDENTITY,\nF numeric GENERATED "
+          "ALWAYS AS ((A + 1)) STORED,\nG numeric GENERATED ALWAYS AS (2) STORED)"}},
         {"create temp table t (a varchar2(3))", {"[ddl] create temp table t (a varchar(3))"}},
         {"create unlogged table t (a int)", {"[ddl] create unlogged table scott.t (a int)"}},
         {"CREATE UNIQUE INDEX PK_EMP\n ON EMP (EMPNO)\nPCTFREE 10 INITRANS 2 MAXTRANS 255 STORAGE "
@@ -81,11 +89,26 @@ TEST(PgTranslator, TypesPostgresqlStoresAlikeAreRecordedWithTheDdl)
           "PERFORM sys.torvane_record_declared_types('T'::regclass, ARRAY['a']::text[], ARRAY[NULL]::text[]);\n"
           "END IF;\nEND$torvane$"}},
         // A body that holds the usual tag gets another one.
-        {"alter table t add (\"$torvane$\" date)",
+        {"alter table t add (\"$TORVANE$\" date)",
          {"[ddl] DO $torvane1$BEGIN\n"
           "EXECUTE 'ALTER TABLE t ADD COLUMN \"$torvane$\" timestamp(0)';\n"
           "IF to_regprocedure('sys.torvane_record_declared_types(regclass,text[],text[])') IS NOT NULL THEN\n"
           "PERFORM sys.torvane_record_declared_types('t'::regclass, ARRAY['$torvane$']::text[], ARRAY['DATE']::text[]);\n"
           "END IF;\nEND$torvane1$"}},
+    });
+}
+
+// The source the dictionary shows for a type runs again: PostgreSQL replaces no type or domain,
+// and Oracle's object type is its composite type.
+TEST(PgTranslator, TypesAndDomainsAreMadeWithoutOrReplace)
+{
+    check({
+        {"CREATE OR REPLACE TYPE public.mood AS ENUM ('sad', 'ok')",
+         {"CREATE TYPE public.mood AS ENUM ('sad', 'ok')"}},
+        {"CREATE OR REPLACE DOMAIN posint AS integer\n  CONSTRAINT posint_check CHECK ((VALUE > 0))",
+         {"CREATE DOMAIN scott.posint AS integer\n  CONSTRAINT posint_check CHECK ((VALUE > 0))"}},
+        {"create or replace type address as object (street varchar2(30))",
+         {"create type scott.address as (street varchar2(30))"}},
+        {"CREATE OR REPLACE VIEW v AS SELECT 1", {"CREATE OR REPLACE VIEW scott.v AS SELECT 1"}},
     });
 }

@@ -16,6 +16,9 @@ TEST(PgTranslator, PseudoColumnsAndNames)
         {"select \"EMP\".\"ENAME\", \"Mixed\", \"a\"\"B\" from \"SCOTT\".\"EMP\"",
          {"select emp.ename, \"Mixed\", \"a\"\"B\" from scott.emp"}},
         {"select 1 \"BLOCK STATUS\" from dual", {"select 1 \"block status\" from dual"}},
+        // One name each: a quoted name without upper-case letters is PostgreSQL's upper-case one.
+        {"select \"loud\", \"LOUD\", \"my col\" from \"Mixed\".\"loud\"",
+         {"select \"LOUD\", loud, \"MY COL\" from \"Mixed\".\"LOUD\""}},
         {"select SYSDATE, sysdate() from dual", {"select localtimestamp(0), sysdate() from dual"}},
         {"select empno from emp MINUS select empno from bonus", {"select empno from emp EXCEPT select empno from bonus"}},
         {"select t.minus, \"MINUS\" from t", {"select t.minus, minus from t"}},
@@ -33,15 +36,26 @@ TEST(PgTranslator, PseudoColumnsAndNames)
     });
 }
 
-TEST(PgTranslator, EmptyTextBecomesNullOnlyAsAValueOrADecodeSearch)
+// Oracle's '' is NULL where it is a value, compared or selected; where PostgreSQL would see the
+// same result either way (an operand of ||, an argument) or where PostgreSQL's own text types
+// it, it stays as written.
+TEST(PgTranslator, EmptyTextIsNullWhereOracleReadsItSo)
 {
     check({
         {"INSERT INTO EMP(EMPNO,ENAME,COMM) VALUES ('7369','','')",
          {"INSERT INTO EMP(EMPNO,ENAME,COMM) VALUES ('7369',NULL,NULL)"}},
         {"insert into t values ('', 'a'), ('b', '')", {"insert into t values (NULL, 'a'), ('b', NULL)"}},
-        {"insert into t select '' from dual", {"insert into t select '' from dual"}},
+        {"insert into t select '' from dual", {"insert into t select NULL from dual"}},
         {"update t set a = '', b = 'x' || '' where c = ''",
-         {"update t set a = NULL, b = 'x' || '' where c = ''"}},
+         {"update t set a = NULL, b = 'x' || '' where c = NULL"}},
+        {"select '' a, '' as b, nvl(x, ''), replace(y, 'z', '') from t where '' is null or x <> '' "
+         "and y in ('', 'q') and z like '' and x > ''",
+         {"select NULL a, NULL as b, nvl(x, ''), replace(y, 'z', '') from t where NULL is null or "
+          "x <> NULL and y in (NULL, 'q') and z like NULL and x > NULL"}},
+        {"select case x when '' then 'e' when 'a' then '' else '' end from t",
+         {"select case x when NULL then 'e' when 'a' then NULL else NULL end from t"}},
+        // PostgreSQL's own texts of checks and views type their empty texts.
+        {"select * from v where name <> ''::text and x = 1", {"select * from v where name <> ''::text and x = 1"}},
         {"select DECODE(DATA_SCALE,'','',','||DATA_SCALE), decode(a, 1, '', '', 2, '') from t",
          {"select DECODE(DATA_SCALE,NULL,'',','||DATA_SCALE), decode(a, '1', '', NULL, 2, '') from t"}},
         {"select decode(decode(a, '', 1), '', 'n') from t",

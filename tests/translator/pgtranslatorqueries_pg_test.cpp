@@ -105,3 +105,49 @@ TEST_F(Translated, ConnectByComesOutDepthFirstWithLevel)
                                              "and level <= 2 start with id = 1")),
               (QStringList{"root", "a", "b"}));
 }
+
+// The look-up gives the view's own rows, whatever names and rights.
+TEST_F(Translated, TheColumnLookUpGivesTheViewsRows)
+{
+    asScott(QStringLiteral("drop table if exists scott.\"LOUD\"; create table scott.\"LOUD\" (a int, \"B\" text)"));
+    const auto rows = [](TOracleSession *session, const QString &sql, const QString &bind) {
+        TOracleQuery q(session);
+        q.sql() << sql;
+        if (!bind.isNull())
+            q.setVariable(QStringLiteral("T"), bind);
+        q.execute();
+        QStringList out;
+        for (; !q.eof(); q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                row << q.field(i);
+            out << row.join(u'|');
+        }
+        return out;
+    };
+    auto hr = logOnTestSession(QStringLiteral("HR"));
+    // "or 1 = 0" keeps the view's own plan, for comparison.
+    const char *conditions[] = {"owner = 'SCOTT' and table_name = :t", "table_name = :t",
+                                "owner = 'SCOTT' and :t is not null"};
+    for (TOracleSession *session : {s.get(), hr.get()}) {
+        for (const char *table : {"EMP", "DEPT", "loud"}) {
+            for (const char *condition : conditions) {
+                const QString sql =
+                    QStringLiteral("select * from all_tab_columns where ") + QLatin1String(condition);
+                const QString plain = QStringLiteral("select * from all_tab_columns where (") +
+                                      QLatin1String(condition) + QStringLiteral(") or 1 = 0");
+                EXPECT_EQ(rows(session, sql, QString::fromUtf8(table)),
+                          rows(session, plain, QString::fromUtf8(table)))
+                    << table << " " << condition;
+            }
+        }
+    }
+    EXPECT_EQ(rows(s.get(), QStringLiteral("select column_name from user_tab_columns where "
+                                           "table_name = 'loud'"),
+                   QString()),
+              (QStringList{"A", "b"}));
+    EXPECT_TRUE(rows(hr.get(), QStringLiteral("select * from all_tab_columns where owner = 'SCOTT' "
+                                              "and table_name = 'DEPT'"),
+                     QString())
+                    .isEmpty());
+}

@@ -52,3 +52,30 @@ TEST(PgTranslator, AnExplainPlanOfAnExplainPlanGoesToTheServerAsWritten)
     EXPECT_EQ(translated(QStringLiteral("explain plan for select 'x' from dual")),
               QStringList{"CALL sys.explain_plan(NULL, 'select ''x'' from dual', NULL, 0)"});
 }
+
+// A column query that names the owner or the table reads through the layer's look-up by
+// PostgreSQL's names; its own conditions stay. Anything else is left to the view.
+TEST(PgTranslator, ColumnQueriesOfOneTableReadThroughTheLookUp)
+{
+    check({
+        {"select column_name from all_tab_columns where table_name = 'EMP' and owner = :o",
+         {"select column_name from sys.torvane_columns_of(:o, 'EMP') all_tab_columns where "
+          "table_name = 'EMP' and owner = :o"}},
+        {"SELECT C.COLUMN_NAME FROM SYS.ALL_TAB_COLUMNS C WHERE 'X' = C.OWNER ORDER BY 1",
+         {"SELECT C.COLUMN_NAME FROM sys.torvane_columns_of('X', NULL) C WHERE 'X' = C.OWNER "
+          "ORDER BY 1"}},
+        {"select * from user_tab_columns where table_name = :t and nullable = 'N'",
+         {"select * from sys.torvane_user_columns_of(:t) user_tab_columns where table_name = :t "
+          "and nullable = 'N'"}},
+        // Not one relation, not a plain equality, an OR, another view: as written.
+        {"select * from all_tab_columns a, all_tables t where a.owner = 'X'",
+         {"select * from all_tab_columns a, all_tables t where a.owner = 'X'"}},
+        {"select * from all_tab_columns where upper(owner) = 'X'",
+         {"select * from all_tab_columns where upper(owner) = 'X'"}},
+        {"select * from all_tab_columns where owner = 'X' or table_name = 'Y'",
+         {"select * from all_tab_columns where owner = 'X' or table_name = 'Y'"}},
+        {"select * from user_tab_columns where owner = 'X'",
+         {"select * from user_tab_columns where owner = 'X'"}},
+        {"select * from all_tables where owner = 'X'", {"select * from all_tables where owner = 'X'"}},
+    });
+}

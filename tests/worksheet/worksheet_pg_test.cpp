@@ -103,3 +103,54 @@ TEST_F(WorksheetPg, AStatementAfterTheServerWentAwayIsAnErrorAndTheWindowStaysUs
     EXPECT_EQ(run(QStringLiteral("update scott.emp set sal = sal where 1 = 0")),
               QStringLiteral("Statement executed succesfully"));
 }
+
+// Stored code the server finds faulty: no success line, its first error from USER_ERRORS with
+// the line and place counted in the statement as written, and the editor line the Part names
+// (the error's line + 1) selected. A syntax error, which the server refuses outright, is
+// recorded for USER_ERRORS and shown the same way; a trigger's errors go by the trigger's name.
+TEST_F(WorksheetPg, CompileErrorsComeFromTheServer)
+{
+    const struct
+    {
+        const char *script;
+        const char *line; // the message the lookup adds
+        const char *selected;
+    } cases[] = {
+        {"create or replace procedure WS_BROKEN()\nlanguage plpgsql as $$\nbegin\n"
+         "  insert into ws_no_such_table values (1);\nend $$\n/\n",
+         " line: 4 position: 15 relation \"ws_no_such_table\" does not exist", "end $$"},
+        {"create or replace procedure WS_SYNTAX()\nlanguage plpgsql as $$\nbegin\n  null\n"
+         "end $$\n/\n",
+         " line: 5 position: 1 syntax error at or near \"end\"", "/"},
+        {"create or replace function ws_trg_fn() returns trigger language plpgsql as $$\n"
+         "begin new.nosuch := 1; return new; end $$\n/\n"
+         "create or replace trigger WS_TRG before insert on scott.dept for each row\n"
+         "execute function ws_trg_fn()\n/\n",
+         " line: 2 position: 0 record \"new\" has no field \"nosuch\"", "/"},
+    };
+    for (const auto &c : cases) {
+        const QString memo = run(QString::fromUtf8(c.script));
+        EXPECT_FALSE(memo.contains(QStringLiteral("Statement executed succesfully"))) << c.script;
+        EXPECT_TRUE(memo.split(u'\n').contains(QString::fromUtf8(c.line)))
+            << c.script << "\n" << memo.toStdString();
+        EXPECT_EQ(form->RichEdit()->selectedText(), QString::fromUtf8(c.selected)) << c.script;
+    }
+    // Made again without the error, the object has no errors left.
+    run(QStringLiteral("create or replace procedure WS_SYNTAX()\nlanguage plpgsql as $$\nbegin\n"
+                       "  null;\nend $$\n/\n"));
+    EXPECT_EQ(form->Memo1()->toPlainText(), QStringLiteral("Statement executed succesfully"));
+    run(QStringLiteral("drop trigger ws_trg on scott.dept\n/\ndrop function ws_trg_fn()\n/\n"
+                       "drop procedure ws_broken()\n/\ndrop procedure ws_syntax()\n/\n"));
+}
+
+// A failed statement's place is selected in the editor.
+TEST_F(WorksheetPg, TheFailingPlaceOfAStatementIsSelected)
+{
+    run(QStringLiteral("select 1 from dual\n/\nselect ename,\n       nosuch from emp\n/\n"));
+    EXPECT_EQ(form->RichEdit()->selectedText(), QStringLiteral("nosuch"));
+    int line = 0, index = 0;
+    form->RichEdit()->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 3);
+    run(QStringLiteral("update emp set sal = sal wher empno = 1"));
+    EXPECT_EQ(form->RichEdit()->selectedText(), QStringLiteral("wher"));
+}
