@@ -21,6 +21,7 @@
 #include "tregistry.h"
 #include "thelp.h"
 #include "tperfform.h"
+#include "tsavablewindow.h"
 #include "tsplashform.h"
 #include "tsqleditor.h"
 #include "tsqlform.h"
@@ -32,15 +33,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QKeyEvent>
 #include <QMenuBar>
-#include <QShortcut>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTextEdit>
+#include <QPointer>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -337,13 +339,52 @@ void TMainForm::ExportComments()
 void TMainForm::LoginAsDifferentUser()
 {
     m_context->OracleSession1()->logOff();
+    setWindowTitle(QStringLiteral("Torvane"));
     // The dialog every time: the logon of the command line would otherwise log the same user
     // on again without asking.
     m_logon->setAutomatic(false);
-    if (!m_logon->execute() || !m_context->OracleSession1()->connected()) {
-        close();
-        QApplication::exit(1);
+    for (;;) {
+        if (m_logon->execute() && m_context->OracleSession1()->connected())
+            return;
+        // Without a logon the program ends, but not over the user's unsaved text: Cancel at the
+        // question brings the logon dialog back.
+        if (querySaveAll())
+            break;
     }
+    close();
+    QApplication::exit(1);
+}
+
+bool TMainForm::querySaveAll()
+{
+    QList<QPointer<QWidget>> answered;
+    auto giveUp = [&answered] {
+        for (QWidget *w : std::as_const(answered)) {
+            if (auto *savable = dynamic_cast<TSavableWindow *>(w))
+                savable->setCloseAnswered(false);
+        }
+        return false;
+    };
+    const auto windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        QWidget *w = (*it)->widget();
+        auto *savable = dynamic_cast<TSavableWindow *>(w);
+        if (!savable || savable->closeAnswered())
+            continue;
+        // The question names a window the user can see.
+        m_mdi->setActiveSubWindow(*it);
+        bool saved = false;
+        try {
+            saved = savable->querySaveChanges();
+        } catch (const std::exception &e) {
+            reportError(e, this);
+        }
+        if (!saved)
+            return giveUp();
+        savable->setCloseAnswered(true);
+        answered << w;
+    }
+    return true;
 }
 
 void TMainForm::ActiveFormChanged()
@@ -554,6 +595,11 @@ QMdiSubWindow *TMainForm::openChild(QWidget *window)
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // Every question first, so that Cancel leaves all windows as they were.
+    if (!querySaveAll()) {
+        event->ignore();
+        return;
+    }
     // Children close from the last to the first, each saving its state, before the logoff.
     const auto windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {

@@ -49,6 +49,9 @@ public:
     void AnalyzeSchema();
     void ExportComments();
     void LoginAsDifferentUser();
+    // Asks every child window with modified text whether to save it (Yes, No, Cancel); false
+    // when the user cancelled, and then nothing closes.
+    bool querySaveAll();
     void ActiveFormChanged();
     TSQLForm *openWorksheet();
     // A new explain plan window holding a copy of the statement's lines.

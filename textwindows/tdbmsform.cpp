@@ -66,6 +66,18 @@ TDBMSForm::TDBMSForm(TAppContext *context, QWidget *parent)
     m_polling = true;
     m_timer->start();
     restoreState();
+    // A logon as another user is a new session: output is enabled there again, and nothing is
+    // polled while no session is there to ask.
+    TOracleSession *session = m_context->OracleSession1();
+    connect(session, &TOracleSession::afterLogOff, this, [this] { m_timer->stop(); });
+    connect(m_context, &TAppContext::loggedOn, this,
+            guarded(
+                [this] {
+                    m_context->OracleSession1()->dbmsOutputEnable(100000);
+                    if (m_polling)
+                        m_timer->start();
+                },
+                this));
 }
 
 TDBMSForm::~TDBMSForm() = default;
@@ -98,6 +110,8 @@ void TDBMSForm::setIntervalText(const QString &text)
 void TDBMSForm::Poll()
 {
     TOracleSession *session = m_context->OracleSession1();
+    if (!session->connected())
+        return;
     QString line;
     session->dbmsOutputGetLine(line);
     // An empty first line ends the tick; what follows it waits for the next one.
@@ -158,7 +172,8 @@ void TDBMSForm::closeEvent(QCloseEvent *event)
     m_polling = false;
     m_timer->stop();
     try {
-        m_context->OracleSession1()->dbmsOutputDisable();
+        if (m_context->OracleSession1()->connected())
+            m_context->OracleSession1()->dbmsOutputDisable();
     } catch (const std::exception &e) {
         reportError(e, this);
     }

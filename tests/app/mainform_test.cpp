@@ -14,18 +14,19 @@
 #include "tsqlform.h"
 
 #include <QAction>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMenuBar>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QFile>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -401,5 +402,94 @@ TEST_F(MainForm, TheActiveWorksheetDecidesTheExportDataSet)
     QApplication::processEvents();
     EXPECT_EQ(ctx->exportDataSet(), withRows->Query());
     Q_UNUSED(empty)
+    qunsetenv("TORVANE_SQL_FOLDER");
+}
+
+// Exit with a modified worksheet: Cancel keeps everything, No closes without a file, Yes asks
+// for a file (the worksheet's text has none yet) and writes it before the program ends.
+TEST_F(MainForm, ExitAsksToSaveAModifiedWorksheet)
+{
+    qputenv("TORVANE_SQL_FOLDER", dir.filePath(QStringLiteral("SQL")).toLocal8Bit());
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    form->show();
+    struct Case
+    {
+        QMessageBox::StandardButton answer;
+        QString fileChosen;
+        bool programEnds;
+    };
+    const QString saved = dir.filePath(QStringLiteral("typed.sql"));
+    for (const Case &c : {Case{QMessageBox::Cancel, {}, false}, Case{QMessageBox::Yes, {}, false},
+                          Case{QMessageBox::No, {}, true}, Case{QMessageBox::Yes, saved, true}}) {
+        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.fileChosen.toStdString());
+        form->show();
+        TSQLForm *sheet = form->openWorksheet();
+        TSQLForm *untouched = form->openWorksheet();
+        sheet->RichEdit()->setFocus();
+        QTest::keyClicks(sheet->RichEdit(), QStringLiteral("select 1 from dual"));
+        ui.messages.clear();
+        ui.buttonAnswers = {c.answer};
+        ui.fileAnswers = QStringList{c.fileChosen};
+        form->action(QStringLiteral("Exit"))->trigger();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(ui.messages.size(), 1) << "only the modified worksheet asks";
+        EXPECT_EQ(ui.messages.first().text, QStringLiteral("Save changes to Untitled?"));
+        EXPECT_EQ(ui.messages.first().buttons,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(form->isVisible(), !c.programEnds);
+        EXPECT_EQ(ctx->OracleSession1()->connected(), !c.programEnds);
+        if (!c.programEnds) {
+            ASSERT_EQ(form->mdiArea()->subWindowList().size(), 2) << "no window closed";
+            EXPECT_EQ(sheet->RichEdit()->text(), QStringLiteral("select 1 from dual"));
+            for (QMdiSubWindow *w : form->mdiArea()->subWindowList()) {
+                static_cast<TSQLForm *>(w->widget())->RichEdit()->setModified(false);
+                w->close();
+            }
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            continue;
+        }
+        EXPECT_TRUE(form->mdiArea()->subWindowList().isEmpty());
+        QFile f(saved);
+        EXPECT_EQ(f.exists(), c.answer == QMessageBox::Yes);
+        if (f.open(QIODevice::ReadOnly))
+            EXPECT_EQ(f.readAll(), QByteArray("select 1 from dual\r\n"));
+        ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+        Q_UNUSED(untouched)
+    }
+    qunsetenv("TORVANE_SQL_FOLDER");
+}
+
+// Giving up the logon as another user ends the program, but asks about unsaved text first;
+// Cancel there brings the logon dialog back.
+TEST_F(MainForm, CancellingTheNewLogonAsksToSaveFirst)
+{
+    qputenv("TORVANE_SQL_FOLDER", dir.filePath(QStringLiteral("SQL")).toLocal8Bit());
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    form->show();
+    TSQLForm *sheet = form->openWorksheet();
+    QTest::keyClicks(sheet->RichEdit(), QStringLiteral("x"));
+    int dialogs = 0;
+    // Each logon dialog that shows is given up, as a person pressing Cancel would.
+    QTimer answerer;
+    answerer.setInterval(10);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        if (form->OracleLogon1()->isVisible()) {
+            ++dialogs;
+            form->OracleLogon1()->reject();
+        }
+    });
+    ui.buttonAnswers = {QMessageBox::Cancel, QMessageBox::No};
+    // A test before may have ended the program's event loop, after which a dialog returns at
+    // once; a loop run to its end starts afresh.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
+    answerer.start();
+    form->LoginAsDifferentUser();
+    EXPECT_EQ(dialogs, 2);
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages.at(0).text, QStringLiteral("Save changes to Untitled?"));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(ctx->OracleSession1()->connected());
     qunsetenv("TORVANE_SQL_FOLDER");
 }
