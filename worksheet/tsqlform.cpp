@@ -247,9 +247,17 @@ void TSQLForm::buildToolBar()
     add(QStringLiteral("DescribeTable"), QStringLiteral("Describe"), QStringLiteral("Describe Table"),
         [this] { DescribeTable(); });
     add(QStringLiteral("Rollback"), QStringLiteral("Rollback"), QStringLiteral("Rollback Ctrl+R"),
-        [this] { m_context->OracleSession1()->rollback(); }, QKeySequence(Qt::CTRL | Qt::Key_R));
+        [this] {
+            m_context->OracleSession1()->rollback();
+            m_context->showStatus(QStringLiteral("Rolled back."));
+        },
+        QKeySequence(Qt::CTRL | Qt::Key_R));
     add(QStringLiteral("Commit"), QStringLiteral("Commit"), QStringLiteral("Commit Ctrl+M"),
-        [this] { m_context->OracleSession1()->commit(); }, QKeySequence(Qt::CTRL | Qt::Key_M));
+        [this] {
+            m_context->OracleSession1()->commit();
+            m_context->showStatus(QStringLiteral("Committed."));
+        },
+        QKeySequence(Qt::CTRL | Qt::Key_M));
     add(QStringLiteral("ExplainPlan"), QStringLiteral("Explain"), QStringLiteral("Explain Plan"),
         [this] { emit explainPlanRequested(editorLines()); });
     m_navigator = new TOracleNavigator(this);
