@@ -42,16 +42,22 @@ TDBMSForm::TDBMSForm(TAppContext *context, QWidget *parent)
     m_memo = new QPlainTextEdit(body);
     m_memo->setObjectName(QStringLiteral("Memo1"));
 
+    // The check box has a row of its own: beside the interval it would be cut off at the
+    // window's floating width.
     auto *top = new QHBoxLayout;
-    top->setContentsMargins(2, 2, 2, 2);
+    top->setContentsMargins(2, 2, 2, 0);
     top->addWidget(m_label);
     top->addWidget(m_interval);
-    top->addWidget(m_clear);
     top->addStretch();
+    auto *second = new QHBoxLayout;
+    second->setContentsMargins(2, 0, 2, 2);
+    second->addWidget(m_clear);
+    second->addStretch();
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(top);
+    layout->addLayout(second);
     layout->addWidget(m_memo);
     // The window may be made narrower than its row of controls, as it is when it floats.
     body->setMinimumSize(100, 60);

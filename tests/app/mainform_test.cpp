@@ -6,6 +6,7 @@
 #include "scriptedui.h"
 #include "startup.h"
 #include "tappcontext.h"
+#include "tdbmsform.h"
 #include "tmainform.h"
 #include "toraclelogon.h"
 #include "toracledataset.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -319,6 +321,13 @@ TEST_F(MainForm, F1ShowsTheHelpOfTheMenuItemOrTheActiveWindow)
     QFile page(ui.shellOpened.last());
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(page.readAll().contains("Analyze Schema"));
+    // Without a browser the user is told where the page is.
+    ui.shellSucceeds = false;
+    QApplication::sendEvent(db, &f1);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages.first().text.startsWith(QStringLiteral("No web browser could be")));
+    EXPECT_TRUE(ui.messages.first().text.endsWith(ui.shellOpened.last()));
+    ui.shellSucceeds = true;
     EXPECT_EQ(form->activeHelpContext(), 100);
     form->openWorksheet();
     EXPECT_EQ(form->activeHelpContext(), 290);
@@ -452,8 +461,9 @@ TEST_F(MainForm, ExitAsksToSaveAModifiedWorksheet)
         EXPECT_TRUE(form->mdiArea()->subWindowList().isEmpty());
         QFile f(saved);
         EXPECT_EQ(f.exists(), c.answer == QMessageBox::Yes);
-        if (f.open(QIODevice::ReadOnly))
+        if (f.open(QIODevice::ReadOnly)) {
             EXPECT_EQ(f.readAll(), QByteArray("select 1 from dual\r\n"));
+        }
         ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
         Q_UNUSED(untouched)
     }
@@ -491,5 +501,58 @@ TEST_F(MainForm, CancellingTheNewLogonAsksToSaveFirst)
     EXPECT_EQ(ui.messages.at(0).text, QStringLiteral("Save changes to Untitled?"));
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(ctx->OracleSession1()->connected());
+    qunsetenv("TORVANE_SQL_FOLDER");
+}
+
+// Commands that show nothing else say in the status bar what they did; the server's version
+// comes back afterwards.
+TEST_F(MainForm, SilentCommandsReportInTheStatusBar)
+{
+    qputenv("TORVANE_SQL_FOLDER", dir.filePath(QStringLiteral("SQL")).toLocal8Bit());
+    db.addQuery(QStringLiteral("select * from v$version"), QStringList{"BANNER"},
+                {{QStringLiteral("Server 15")}});
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Server 15"));
+    ui.buttonAnswers = {QMessageBox::Yes, QMessageBox::Yes};
+    form->action(QStringLiteral("RecompileSchema"))->trigger();
+    EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Schema SCOTT recompiled."));
+    form->action(QStringLiteral("AnalyzeSchema"))->trigger();
+    EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Schema SCOTT analyzed."));
+    TSQLForm *sheet = form->openWorksheet();
+    sheet->action(QStringLiteral("Commit"))->trigger();
+    EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Committed."));
+    sheet->action(QStringLiteral("Rollback"))->trigger();
+    EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Rolled back."));
+    form->statusBar()->clearMessage();
+    EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Server 15"));
+    qunsetenv("TORVANE_SQL_FOLDER");
+}
+
+// The main window's size, a worksheet's size and where a DBMS Output window was docked come back
+// at the next start.
+TEST_F(MainForm, WindowStateComesBackAtTheNextStart)
+{
+    qputenv("TORVANE_SQL_FOLDER", dir.filePath(QStringLiteral("SQL")).toLocal8Bit());
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    form->show();
+    form->resize(900, 650);
+    form->openWorksheet();
+    form->mdiArea()->subWindowList().first()->resize(420, 310);
+    TDBMSForm *output = form->openDBMSOutput();
+    form->addDockWidget(Qt::BottomDockWidgetArea, output);
+    output->setFloating(false);
+    form->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form.reset();
+
+    ctx->OracleSession1()->logOn();
+    form = std::make_unique<TMainForm>(ctx.get());
+    form->show();
+    EXPECT_EQ(form->size(), QSize(900, 650));
+    form->openWorksheet();
+    EXPECT_EQ(form->mdiArea()->subWindowList().first()->size(), QSize(420, 310));
+    TDBMSForm *again = form->openDBMSOutput();
+    EXPECT_FALSE(again->isFloating());
+    EXPECT_EQ(form->dockWidgetArea(again), Qt::BottomDockWidgetArea);
     qunsetenv("TORVANE_SQL_FOLDER");
 }
