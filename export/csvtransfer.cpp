@@ -1,9 +1,9 @@
 #include "csvtransfer.h"
 
-#include "tregistry.h"
+#include "safefile.h"
 #include "toracledataset.h"
+#include "tregistry.h"
 
-#include <QSaveFile>
 #include <cstring>
 #include <stdexcept>
 
@@ -11,15 +11,15 @@ namespace {
 
 const QString kRegistryKey = QStringLiteral("Software\\QUILLON\\Transfer");
 
-// The file's text, written a piece at a time.
+// The file's text, written a piece at a time through a file that takes its name only when
+// whole.
 class CsvWriter
 {
 public:
     CsvWriter(const QString &fileName, QChar delimiter)
         : m_file(fileName), m_delimiter(char(delimiter.unicode()))
     {
-        if (!m_file.open(QIODevice::WriteOnly))
-            fail();
+        m_file.open();
         m_text.reserve(256 * 1024);
     }
     void bytes(QByteArrayView b) { m_text.append(b.data(), b.size()); }
@@ -60,27 +60,17 @@ public:
     }
     void flush()
     {
-        if (m_file.write(m_text) != m_text.size())
-            fail();
+        m_file.write(m_text);
         m_text.clear();
     }
     void commit()
     {
         flush();
-        if (!m_file.commit())
-            fail();
+        m_file.commit();
     }
-    void abandon() { m_file.cancelWriting(); }
 
 private:
-    [[noreturn]] void fail()
-    {
-        throw std::runtime_error(QStringLiteral("Cannot write \"%1\": %2")
-                                     .arg(m_file.fileName(), m_file.errorString())
-                                     .toStdString());
-    }
-
-    QSaveFile m_file;
+    SafeFile m_file;
     char m_delimiter;
     QByteArray m_text;
 };
@@ -119,28 +109,23 @@ void TransferToCsvFile(TOracleDataSet *dataSet, const QString &fileName,
                            "double quote or a line break.")
                 .toStdString());
     CsvWriter out(fileName, d);
-    try {
-        if (options.byteOrderMark)
-            out.bytes("\xEF\xBB\xBF");
-        walkDataSetFromFirstRow(dataSet, [&] {
-            const int fields = dataSet->fieldCount();
+    if (options.byteOrderMark)
+        out.bytes("\xEF\xBB\xBF");
+    walkDataSetFromFirstRow(dataSet, [&] {
+        const int fields = dataSet->fieldCount();
+        for (int i = 0; i < fields; ++i)
+            out.field(dataSet->fieldName(i).toUtf8(), false, i == 0);
+        out.endRecord();
+        qint64 rows = 0;
+        while (!dataSet->eof()) {
             for (int i = 0; i < fields; ++i)
-                out.field(dataSet->fieldName(i).toUtf8(), false, i == 0);
+                out.field(dataSet->fieldAsUtf8(i), dataSet->fieldIsNull(i), i == 0);
             out.endRecord();
-            qint64 rows = 0;
-            while (!dataSet->eof()) {
-                for (int i = 0; i < fields; ++i)
-                    out.field(dataSet->fieldAsUtf8(i), dataSet->fieldIsNull(i), i == 0);
-                out.endRecord();
-                ++rows;
-                if (progress && !progress(rows))
-                    throw std::runtime_error(transferCancelledText().toStdString());
-                dataSet->next();
-            }
-        });
-        out.commit();
-    } catch (...) {
-        out.abandon();
-        throw;
-    }
+            ++rows;
+            if (progress && !progress(rows))
+                throw std::runtime_error(transferCancelledText().toStdString());
+            dataSet->next();
+        }
+    });
+    out.commit();
 }
