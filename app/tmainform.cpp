@@ -570,7 +570,12 @@ void TMainForm::runTransfer(const std::function<void(const TTransferProgress &)>
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     m_transferProgress = &progress;
-    const auto done = qScopeGuard([this] { m_transferProgress = nullptr; });
+    // The hourglass while rows are read and written, as the transfers always showed it.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto done = qScopeGuard([this] {
+        QApplication::restoreOverrideCursor();
+        m_transferProgress = nullptr;
+    });
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     transfer([&](qint64 rows) {
@@ -726,12 +731,11 @@ void TMainForm::saveWindowState()
     TFormStorage storage(QStringLiteral("MAIN"));
     storage.writeString(QStringLiteral("Geometry"), QString::fromLatin1(saveGeometry().toBase64()));
     storage.writeString(QStringLiteral("State"), QString::fromLatin1(saveState().toBase64()));
-    // Where DBMS Output windows were, for the next one to open there.
-    for (TDBMSForm *dbms : findChildren<TDBMSForm *>()) {
-        TFormStorage section(QStringLiteral("DBMS"));
-        section.writeInt(QStringLiteral("Dock.Area"), dbms->isFloating() ? 0 : int(dockWidgetArea(dbms)));
-        break;
-    }
+    // Where a DBMS Output window was, for the next one to open there.
+    if (TDBMSForm *dbms = findChild<TDBMSForm *>())
+        TFormStorage(QStringLiteral("DBMS"))
+            .writeInt(QStringLiteral("Dock.Area"),
+                      dbms->isFloating() ? 0 : int(dockWidgetArea(dbms)));
 }
 
 void TMainForm::restoreWindowState()

@@ -151,7 +151,10 @@ int transferLastResult(const TCommandLine &cl, TOracleDataSet &query, std::FILE 
         options.byteOrderMark = cl.has(QStringLiteral("--csv-bom"));
         if (cl.has(QStringLiteral("--csv-delimiter"))) {
             const QString d = cl.value(QStringLiteral("--csv-delimiter"));
-            options.delimiter = d == QLatin1String("tab") ? QChar(u'\t') : d.value(0);
+            // Anything but one character is refused by the transfer, with its reason.
+            options.delimiter = d == QLatin1String("tab") ? QChar(u'\t')
+                                : d.size() == 1         ? d.front()
+                                                        : QChar();
         }
         try {
             TransferToCsvFile(&query, cl.value(QStringLiteral("--csv")), options);
@@ -231,7 +234,8 @@ int runBatch(const TCommandLine &cl, std::FILE *out, std::FILE *err)
     } else {
         query.close();
         rollBackAfterFailure(session, err);
-        if (cl.has(QStringLiteral("--text")) || cl.has(QStringLiteral("--xls")))
+        if (cl.has(QStringLiteral("--text")) || cl.has(QStringLiteral("--xls")) ||
+            cl.has(QStringLiteral("--csv")) || cl.has(QStringLiteral("--xlsx")))
             print(err, QStringLiteral("Nothing was transferred: the script did not run to its "
                                       "end, so its last result set is not the one it asked "
                                       "for."));

@@ -73,7 +73,7 @@ public:
     void text(int row, int column, QByteArrayView value, lxw_format *format = nullptr)
     {
         // The grid's CR LF for a line break is the database's LF.
-        m_buffer.assign(value.data(), value.size());
+        m_buffer = QByteArray(value.data(), value.size());
         m_buffer.replace("\r\n", "\n");
         check(worksheet_write_string(m_sheet, row, column, m_buffer.constData(), format), row,
               column);

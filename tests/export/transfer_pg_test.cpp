@@ -188,6 +188,23 @@ TEST_F(PgTransfer, BatchModeWritesTheLastResultSet)
     EXPECT_TRUE(err.contains(QStringLiteral("File transfered, but 1 cell lost characters")))
         << err.toStdString();
 
+    // The modern formats: CSV with its options, and .xlsx; a delimiter that is not one
+    // character is refused with the reason.
+    const QString csv = dir.filePath(QStringLiteral("batch.csv"));
+    const QString xlsx = dir.filePath(QStringLiteral("batch.xlsx"));
+    EXPECT_EQ(batch(kQuery.arg(2).toUtf8() + "\n/\n",
+                    {"--csv", csv, "--csv-delimiter", ";", "--csv-bom", "--xlsx", xlsx}, &err),
+              0)
+        << err.toStdString();
+    EXPECT_EQ(contents(csv), QByteArray("\xEF\xBB\xBFID;NAME;NOTE;HIRED;AMOUNT\r\n"
+                                        "1;O'Hara;\"line one\nline two\";05.03.2024;1.50\r\n"
+                                        "2;;Zoë;;\r\n"));
+    EXPECT_TRUE(contents(xlsx).startsWith("PK")) << "a zip package";
+    EXPECT_EQ(batch(kQuery.arg(2).toUtf8() + "\n/\n", {"--csv", csv, "--csv-delimiter", "ab"},
+                    &err),
+              1);
+    EXPECT_TRUE(err.contains(QStringLiteral("delimiter"))) << err.toStdString();
+
     QFile::remove(text);
     EXPECT_EQ(batch("update scott.transfer_probe set note = null where id = 0\n/\n",
                     {"--text", text}, &err),
@@ -202,7 +219,7 @@ namespace {
 QJsonArray readJson(const QStringList &arguments)
 {
     QProcess p;
-    p.start(QStringLiteral("python3"),
+    p.start(QStringLiteral("/usr/bin/python3"),
             QStringList{qEnvironmentVariable("TORVANE_SOURCE_DIR") +
                         QStringLiteral("/tests/export/readback.py")} +
                 arguments);
@@ -234,12 +251,10 @@ QJsonArray trimmed(QJsonArray row)
 
 } // namespace
 
-// CSV and .xlsx read back cell for cell by Python's csv module, openpyxl and gnumeric; NULL and
-// empty text stay apart in the CSV; rows past a sheet's last go on in further sheets.
+// CSV and .xlsx read back cell for cell by Python's csv module, openpyxl and gnumeric; rows past
+// a sheet's last go on in further sheets.
 TEST_F(PgTransfer, CsvAndXlsxReadBackCellForCell)
 {
-    run(QStringLiteral("update scott.transfer_probe set name = '' where id = 3"));
-    s->commit();
     TOracleDataSet ds(s.get());
     ds.setReadBuffer(5);
     ds.setQueryAllRecords(false);
@@ -260,14 +275,11 @@ TEST_F(PgTransfer, CsvAndXlsxReadBackCellForCell)
         const QByteArray d = QString(c.delimiter).toUtf8();
         EXPECT_TRUE(bytes.contains("\r\n2" + d + d + "Zoë" + d + d + "\r\n"))
             << "NULL is an empty field";
-        EXPECT_TRUE(bytes.contains("\r\n3" + d + "\"\"" + d)) << "an empty text is quoted";
         const QJsonArray records = readJson({"csv", csv, QString(c.delimiter)});
         ASSERT_EQ(records.size(), 13);
         EXPECT_EQ(records[0].toArray(), (QJsonArray{"ID", "NAME", "NOTE", "HIRED", "AMOUNT"}));
         for (int id = 1; id <= 12; ++id) {
-            QStringList expected = probeRow(id);
-            if (id == 3)
-                expected[1].clear();
+            const QStringList expected = probeRow(id);
             QJsonArray row;
             for (const QString &v : expected)
                 row.append(v);
@@ -290,12 +302,7 @@ TEST_F(PgTransfer, CsvAndXlsxReadBackCellForCell)
         EXPECT_EQ(rows[0].toArray(), typedRow(0));
         for (int r = 1; r < rows.size(); ++r) {
             const int id = s * 5 + r;
-            // An empty text leaves its cell empty, as NULL does: a workbook cell holds no empty
-            // text that its readers keep.
-            QJsonArray expected = typedRow(id);
-            if (id == 3)
-                expected[1] = QJsonValue();
-            EXPECT_EQ(trimmed(rows[r].toArray()), trimmed(expected)) << id;
+            EXPECT_EQ(trimmed(rows[r].toArray()), trimmed(typedRow(id))) << id;
         }
     }
     // gnumeric reads the same workbook: its second sheet as CSV.

@@ -464,12 +464,14 @@ TEST_F(Transfer, CsvAndXlsxAreOfferedBesideTheSpecsFormats)
     });
     click("ASCIIButton", path("out.csv"));
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.value(0).text.toStdString();
-    EXPECT_EQ(contents(path("out.csv")),
+    EXPECT_EQ(contents(path("out.csv")).toStdString(),
               QByteArray("ID;NAME;NOTE;HIRED\r\n"
                          "1;O'Hara;\"line one\nline two\";05.03.2024\r\n"
                          "2;;Zoë – ünïcode;05.03.2024 13:45:00\r\n"
                          "3;it's 'quoted';\"cr lf\r\nand a lone\rcr\";\r\n"
-                         "4;;;\r\n"));
+                         "4;\"\";;\r\n")
+                  .toStdString())
+        << "NULL is an empty field, an empty text a pair of quotes";
     EXPECT_EQ(TCsvOptions::saved().delimiter, QChar(u';'));
     EXPECT_TRUE(ui.fileDialogs.last().filter.contains(QStringLiteral("CSV Files (*.csv)")));
     expectPutBack();

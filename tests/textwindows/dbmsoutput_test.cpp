@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QSpinBox>
