@@ -18,7 +18,9 @@ int usage(const TCommandLine &cl)
     std::fprintf(stderr,
                  "usage: torvane [USER [PASSWORD [DATABASE]]]\n"
                  "       torvane --batch FILE|- [--encoding NAME] [--sqlplus] [--text OUT] [--xls OUT "
-                 "[--xls-version 97|50|40]] USER PASSWORD DATABASE\n"
+                 "[--xls-version 97|50|40]]\n"
+                 "                    [--csv OUT [--csv-delimiter C|tab] [--csv-bom]] [--xlsx OUT] "
+                 "USER PASSWORD DATABASE\n"
                  "       torvane --ddl OWNER.NAME [--type KIND] USER PASSWORD DATABASE\n"
                  "       torvane --export DIR [--tables T1,T2] [--grants] [--views] [--code] USER "
                  "PASSWORD DATABASE\n"

@@ -33,7 +33,7 @@ QStringList analyzeSchemaSql(const QString &user)
             QStringLiteral("end;")};
 }
 
-void exportComments(TAppContext *context, const QString &fileName)
+int exportComments(TAppContext *context, const QString &fileName)
 {
     SafeFile file(fileName);
     file.open();
@@ -43,7 +43,8 @@ void exportComments(TAppContext *context, const QString &fileName)
                            QStringLiteral("WHERE OWNER = USER AND COMMENTS IS NOT NULL")};
     q->execute();
     QByteArray text;
-    for (int rows = 0; !q->eof(); ++rows) {
+    int rows = 0;
+    for (; !q->eof(); ++rows) {
         text += (QStringLiteral("COMMENT ON TABLE ") + q->fieldAsString(0) +
                  QStringLiteral(" IS ") + literal(q->fieldAsString(1)) + QStringLiteral(";\r\n"))
                     .toUtf8();
@@ -62,6 +63,7 @@ void exportComments(TAppContext *context, const QString &fileName)
     q->close();
     file.write(text);
     file.commit();
+    return rows;
 }
 
 } // namespace MainCommands

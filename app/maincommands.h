@@ -14,7 +14,7 @@ QStringList analyzeSchemaSql(const QString &user);
 // Writes one "COMMENT ON TABLE ..." line per commented table of the user to fileName (CR LF
 // line ends, the comment's quotes doubled so that the script runs). The file takes the place of
 // fileName only when every comment is in it: a database error leaves fileName as it was, and
-// is raised.
-void exportComments(TAppContext *context, const QString &fileName);
+// is raised. Returns the number of comments written.
+int exportComments(TAppContext *context, const QString &fileName);
 
 } // namespace MainCommands

@@ -38,9 +38,17 @@ QString pagePath(int context)
     return QFile::exists(page) ? page : dir + QStringLiteral("/context-100.html");
 }
 
-bool show(int context)
+bool show(int context, QWidget *parent)
 {
-    return TUserInterface::instance().openWithShell(pagePath(context));
+    const QString page = pagePath(context);
+    if (TUserInterface::instance().openWithShell(page))
+        return true;
+    // Without a browser the page is still there to open by hand.
+    showMessage(QStringLiteral("No web browser could be started to show the help. The help "
+                               "page is:\n%1")
+                    .arg(QDir::toNativeSeparators(page)),
+                parent);
+    return false;
 }
 
 } // namespace THelp

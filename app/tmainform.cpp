@@ -6,6 +6,7 @@
 #include "sqlfolder.h"
 #include "tadmform.h"
 #include "tappcontext.h"
+#include "tcsvoptionsform.h"
 #include "tauditform.h"
 #include "tbrowsedbform.h"
 #include "tcheckform.h"
@@ -19,28 +20,34 @@
 #include "treloindexform.h"
 #include "treplacedialog.h"
 #include "tregistry.h"
+#include "tformstorage.h"
 #include "thelp.h"
 #include "tperfform.h"
+#include "tsavablewindow.h"
 #include "tsplashform.h"
 #include "tsqleditor.h"
 #include "tsqlform.h"
 #include "ttopsqlform.h"
 #include "tuserform.h"
 #include "tuserinterface.h"
+#include "xlsxtransfer.h"
 #include "xlswrite.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QKeyEvent>
 #include <QMenuBar>
-#include <QShortcut>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTextEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -64,6 +71,14 @@ TMainForm::TMainForm(TAppContext *context, QWidget *parent)
     buildToolBar();
     connect(context, &TAppContext::loggedOn, this, &TMainForm::afterLogOn);
     connect(context, &TAppContext::exportDataSetChanged, this, &TMainForm::exportDataSetChanged);
+    // A command's report stays a while, then the server's version shows again.
+    connect(context, &TAppContext::statusMessage, this, [this](const QString &text) {
+        statusBar()->showMessage(text, 15000);
+    });
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &text) {
+        if (text.isEmpty() && m_context->OracleSession1()->connected())
+            statusBar()->showMessage(m_context->serverVersion());
+    });
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
         ActiveFormChanged();
         // A child that offers a result set to the transfers takes the buttons over.
@@ -91,7 +106,8 @@ TMainForm::TMainForm(TAppContext *context, QWidget *parent)
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         menu->installEventFilter(this);
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [this] { THelp::show(activeHelpContext()); });
+    connect(f1, &QShortcut::activated, this, [this] { THelp::show(activeHelpContext(), this); });
+    restoreWindowState();
     if (context->OracleSession1()->connected())
         afterLogOn();
 }
@@ -204,7 +220,8 @@ void TMainForm::updateWindowMenu()
     if (!windows.isEmpty())
         m_windowMenu->addSeparator();
     for (QMdiSubWindow *w : windows) {
-        QAction *a = m_windowMenu->addAction(w->windowTitle());
+        // A title is not a menu caption: its "&" shows as it is.
+        QAction *a = m_windowMenu->addAction(QString(w->windowTitle()).replace(u'&', QLatin1String("&&")));
         a->setCheckable(true);
         a->setChecked(w == m_mdi->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, w] { m_mdi->setActiveSubWindow(w); });
@@ -313,14 +330,18 @@ void TMainForm::RecompileSchema()
 {
     if (!confirm(QStringLiteral("Are you sure about this? It might take a while..."), this))
         return;
-    runBlock(MainCommands::recompileSchemaSql(m_context->OracleSession1()->logonUsername()));
+    const QString user = m_context->OracleSession1()->logonUsername();
+    runBlock(MainCommands::recompileSchemaSql(user));
+    m_context->showStatus(QStringLiteral("Schema %1 recompiled.").arg(user.toUpper()));
 }
 
 void TMainForm::AnalyzeSchema()
 {
     if (!confirm(QStringLiteral("Are you sure about this? It might take a while..."), this))
         return;
-    runBlock(MainCommands::analyzeSchemaSql(m_context->OracleSession1()->logonUsername()));
+    const QString user = m_context->OracleSession1()->logonUsername();
+    runBlock(MainCommands::analyzeSchemaSql(user));
+    m_context->showStatus(QStringLiteral("Schema %1 analyzed.").arg(user.toUpper()));
 }
 
 void TMainForm::ExportComments()
@@ -331,19 +352,59 @@ void TMainForm::ExportComments()
     const QString file = TUserInterface::instance().saveFileName(this, o);
     if (file.isEmpty())
         return;
-    MainCommands::exportComments(m_context, file);
+    const int written = MainCommands::exportComments(m_context, file);
+    m_context->showStatus(QStringLiteral("%1 table comments exported to %2.").arg(written).arg(file));
 }
 
 void TMainForm::LoginAsDifferentUser()
 {
     m_context->OracleSession1()->logOff();
+    setWindowTitle(QStringLiteral("Torvane"));
     // The dialog every time: the logon of the command line would otherwise log the same user
     // on again without asking.
     m_logon->setAutomatic(false);
-    if (!m_logon->execute() || !m_context->OracleSession1()->connected()) {
-        close();
-        QApplication::exit(1);
+    for (;;) {
+        if (m_logon->execute() && m_context->OracleSession1()->connected())
+            return;
+        // Without a logon the program ends, but not over the user's unsaved text: Cancel at the
+        // question brings the logon dialog back.
+        if (querySaveAll())
+            break;
     }
+    close();
+    QApplication::exit(1);
+}
+
+bool TMainForm::querySaveAll()
+{
+    QList<QPointer<QWidget>> answered;
+    auto giveUp = [&answered] {
+        for (QWidget *w : std::as_const(answered)) {
+            if (auto *savable = dynamic_cast<TSavableWindow *>(w))
+                savable->setCloseAnswered(false);
+        }
+        return false;
+    };
+    const auto windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        QWidget *w = (*it)->widget();
+        auto *savable = dynamic_cast<TSavableWindow *>(w);
+        if (!savable || savable->closeAnswered())
+            continue;
+        // The question names a window the user can see.
+        m_mdi->setActiveSubWindow(*it);
+        bool saved = false;
+        try {
+            saved = savable->querySaveChanges();
+        } catch (const std::exception &e) {
+            reportError(e, this);
+        }
+        if (!saved)
+            return giveUp();
+        savable->setCloseAnswered(true);
+        answered << w;
+    }
+    return true;
 }
 
 void TMainForm::ActiveFormChanged()
@@ -371,7 +432,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
                               : 0;
             if (context <= 0)
                 context = menu->property("helpContext").toInt();
-            THelp::show(context > 0 ? context : activeHelpContext());
+            THelp::show(context > 0 ? context : activeHelpContext(), this);
             return true;
         }
     }
@@ -487,17 +548,88 @@ void TMainForm::removeMenuItem(QAction *action)
             menu->removeAction(action);
 }
 
+namespace {
+const QString kCsvFilter = QStringLiteral("CSV Files (*.csv)");
+const QString kXlsxFilter = QStringLiteral("Excel Workbook (*.xlsx)");
+
+bool chosen(const QString &filter, const QString &file, const QString &wanted,
+            const QString &suffix)
+{
+    return filter == wanted || file.endsWith(suffix, Qt::CaseInsensitive);
+}
+} // namespace
+
+void TMainForm::runTransfer(const std::function<void(const TTransferProgress &)> &transfer)
+{
+    // The rows are written here while the progress dialog keeps the window painted; it is
+    // modal, so that nothing closes the result set on the way.
+    QProgressDialog progress(QStringLiteral("Transferring rows..."), QStringLiteral("Cancel"), 0, 0,
+                             this);
+    progress.setObjectName(QStringLiteral("TransferProgress"));
+    progress.setWindowTitle(QStringLiteral("Transfer"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    m_transferProgress = &progress;
+    // The hourglass while rows are read and written, as the transfers always showed it.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto done = qScopeGuard([this] {
+        QApplication::restoreOverrideCursor();
+        m_transferProgress = nullptr;
+    });
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    transfer([&](qint64 rows) {
+        // Events are looked at every 50 ms: often enough to paint and to see Cancel, seldom
+        // enough to cost nothing.
+        if (sinceEvents.elapsed() < 50)
+            return !progress.wasCanceled();
+        progress.setLabelText(QStringLiteral("%1 rows written").arg(rows));
+        progress.setValue(0);
+        QApplication::processEvents();
+        sinceEvents.restart();
+        return !progress.wasCanceled();
+    });
+}
+
 void TMainForm::ASCIIButtonClick()
 {
     TOracleDataSet *dataSet = m_context->exportDataSet();
     if (!dataSet)
         return;
+    // RFC 4180 CSV beside the spec's quoted text, chosen by its filter or the file's suffix.
+    const QString filter = m_saveDialog1.filter;
+    QString chosenFilter;
+    m_saveDialog1.filter.replace(QStringLiteral("Text Files (*.txt);;"),
+                                 QStringLiteral("Text Files (*.txt);;") + kCsvFilter +
+                                     QStringLiteral(";;"));
+    m_saveDialog1.selectedFilter = &chosenFilter;
+    const auto restore = qScopeGuard([&] {
+        m_saveDialog1.filter = filter;
+        m_saveDialog1.selectedFilter = nullptr;
+    });
     const QString file = askTransferFile();
     if (file.isEmpty()) {
         dataSet->first();
         return;
     }
-    TransferToTextFile(dataSet, file);
+    if (!chosen(chosenFilter, file, kCsvFilter, QStringLiteral(".csv"))) {
+        runTransfer([&](const TTransferProgress &p) { TransferToTextFile(dataSet, file, p); });
+        return;
+    }
+    TCsvOptionsForm options(this);
+    options.setOptions(TCsvOptions::saved());
+    if (!askCsvOptions(&options))
+        return;
+    const TCsvOptions o = options.options();
+    o.save();
+    runTransfer([&](const TTransferProgress &p) { TransferToCsvFile(dataSet, file, o, p); });
+}
+
+bool TMainForm::askCsvOptions(TCsvOptionsForm *form)
+{
+    m_csvOptions = form;
+    const auto done = qScopeGuard([this] { m_csvOptions = nullptr; });
+    return form->exec() == QDialog::Accepted;
 }
 
 void TMainForm::ExcelButtonClick()
@@ -505,12 +637,14 @@ void TMainForm::ExcelButtonClick()
     TOracleDataSet *dataSet = m_context->exportDataSet();
     if (!dataSet)
         return;
-    // The dialog offers the writer's versions in place of the one "Excel Files" entry; the
-    // version chosen last is shown first and kept for the next transfer.
+    // The dialog offers the writer's versions in place of the one "Excel Files" entry, and an
+    // Office Open XML workbook beside them; the version chosen last is shown first and kept for
+    // the next transfer.
     const QString filter = m_saveDialog1.filter;
     QString chosenFilter = workbookFilter(savedWorkbookVersion());
     m_saveDialog1.filter.replace(QStringLiteral("Excel Files (*.xls)"),
-                                 workbookFilters().join(QStringLiteral(";;")));
+                                 workbookFilters().join(QStringLiteral(";;")) +
+                                     QStringLiteral(";;") + kXlsxFilter);
     m_saveDialog1.selectedFilter = &chosenFilter;
     m_saveDialog1.defaultExtension = QStringLiteral("XLS");
     const auto restore = qScopeGuard([&] {
@@ -521,21 +655,20 @@ void TMainForm::ExcelButtonClick()
     const QString file = askTransferFile();
     if (file.isEmpty())
         return;
-    // A text or "All Files" filter chooses no version: the last one stays.
-    const TXLSVersion version =
-        versionOfWorkbookFilter(chosenFilter).value_or(savedWorkbookVersion());
-    saveWorkbookVersion(version);
-    m_xlsWrite1->setXLSVersion(version);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        TransferToWorkbook(dataSet, *m_xlsWrite1, file);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
+    int lost = 0;
+    if (chosen(chosenFilter, file, kXlsxFilter, QStringLiteral(".xlsx"))) {
+        runTransfer([&](const TTransferProgress &p) { TransferToXlsxFile(dataSet, file, p); });
+    } else {
+        // A text or "All Files" filter chooses no version: the last one stays.
+        const TXLSVersion version =
+            versionOfWorkbookFilter(chosenFilter).value_or(savedWorkbookVersion());
+        saveWorkbookVersion(version);
+        m_xlsWrite1->setXLSVersion(version);
+        runTransfer([&](const TTransferProgress &p) {
+            TransferToWorkbook(dataSet, *m_xlsWrite1, file, p);
+        });
+        lost = m_xlsWrite1->LostCharCells();
     }
-    // The question waits for the user: it gets the normal cursor.
-    QApplication::restoreOverrideCursor();
-    const int lost = m_xlsWrite1->LostCharCells();
     const QString done =
         lost > 0 ? lostCharactersText(lost) : QStringLiteral("File successfully transfered!");
     if (confirm(done + QStringLiteral(" Would you like to launch Excel?"), this,
@@ -543,17 +676,88 @@ void TMainForm::ExcelButtonClick()
         TUserInterface::instance().openWithShell(file);
 }
 
+namespace {
+// The window-state section of a child window: the worksheet's and the text editor's are the
+// ones their other settings live in.
+QString childSection(const QWidget *window)
+{
+    const QString name = window->objectName();
+    if (name == QLatin1String("SQLForm"))
+        return QStringLiteral("SQL");
+    if (name == QLatin1String("EditForm"))
+        return QStringLiteral("EDIT");
+    return name;
+}
+
+// Keeps a child window's size in its section when it closes.
+class ChildSizeKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *sub = qobject_cast<QMdiSubWindow *>(watched);
+        if (event->type() == QEvent::Close && sub && sub->widget() &&
+            !sub->isMinimized() && !sub->isMaximized()) {
+            TFormStorage storage(childSection(sub->widget()));
+            storage.writeInt(QStringLiteral("Window.Width"), sub->width());
+            storage.writeInt(QStringLiteral("Window.Height"), sub->height());
+        }
+        return false;
+    }
+};
+} // namespace
+
 QMdiSubWindow *TMainForm::openChild(QWidget *window)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window of a kind opened before comes back at the size it had then.
+    const TFormStorage storage(childSection(window));
+    const int w = storage.readInt(QStringLiteral("Window.Width"), 0);
+    const int h = storage.readInt(QStringLiteral("Window.Height"), 0);
+    if (w > 0 && h > 0)
+        sub->resize(w, h);
+    if (!m_childSizes)
+        m_childSizes = new ChildSizeKeeper(this);
+    sub->installEventFilter(m_childSizes);
     window->show();
     return sub;
 }
 
+void TMainForm::saveWindowState()
+{
+    TFormStorage storage(QStringLiteral("MAIN"));
+    storage.writeString(QStringLiteral("Geometry"), QString::fromLatin1(saveGeometry().toBase64()));
+    storage.writeString(QStringLiteral("State"), QString::fromLatin1(saveState().toBase64()));
+    // Where a DBMS Output window was, for the next one to open there.
+    if (TDBMSForm *dbms = findChild<TDBMSForm *>())
+        TFormStorage(QStringLiteral("DBMS"))
+            .writeInt(QStringLiteral("Dock.Area"),
+                      dbms->isFloating() ? 0 : int(dockWidgetArea(dbms)));
+}
+
+void TMainForm::restoreWindowState()
+{
+    const TFormStorage storage(QStringLiteral("MAIN"));
+    const QByteArray geometry =
+        QByteArray::fromBase64(storage.readString(QStringLiteral("Geometry")).toLatin1());
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    const QByteArray state =
+        QByteArray::fromBase64(storage.readString(QStringLiteral("State")).toLatin1());
+    if (!state.isEmpty())
+        restoreState(state);
+}
+
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // Every question first, so that Cancel leaves all windows as they were.
+    if (!querySaveAll()) {
+        event->ignore();
+        return;
+    }
     // Children close from the last to the first, each saving its state, before the logoff.
     const auto windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
@@ -562,6 +766,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    saveWindowState();
     for (TDBMSForm *dbms : findChildren<TDBMSForm *>())
         dbms->close();
     m_context->OracleSession1()->logOff();
@@ -648,12 +853,21 @@ void TMainForm::FindNext()
 TDBMSForm *TMainForm::openDBMSOutput()
 {
     auto *form = new TDBMSForm(m_context, this);
-    addDockWidget(Qt::LeftDockWidgetArea, form);
+    // Docked where the last one was docked when Torvane ended, else floating.
+    const auto area = Qt::DockWidgetArea(
+        TFormStorage(QStringLiteral("DBMS")).readInt(QStringLiteral("Dock.Area"), 0));
+    const bool dock = area == Qt::LeftDockWidgetArea || area == Qt::BottomDockWidgetArea;
+    addDockWidget(dock ? area : Qt::LeftDockWidgetArea, form);
+    connect(form, &QDockWidget::topLevelChanged, this,
+            [this, form](bool floating) { dbmsDocked(form, floating); });
+    if (dock) {
+        form->show();
+        ShowDockPanel(area, true);
+        return form;
+    }
     form->setFloating(true);
     form->resize(TDBMSForm::FloatingWidth, TDBMSForm::FloatingHeight);
     form->move(mapToGlobal(QPoint(width() / 3, height() / 3)));
-    connect(form, &QDockWidget::topLevelChanged, this,
-            [this, form](bool floating) { dbmsDocked(form, floating); });
     form->show();
     return form;
 }

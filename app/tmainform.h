@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tmainframe.h"
+#include "resulttransfer.h"
 #include "tuserinterface.h"
 
 #include <QMainWindow>
@@ -12,6 +13,8 @@ class QDockWidget;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QProgressDialog;
+class TCsvOptionsForm;
 class TAppContext;
 class TCheckForm;
 class TDBMSForm;
@@ -49,6 +52,9 @@ public:
     void AnalyzeSchema();
     void ExportComments();
     void LoginAsDifferentUser();
+    // Asks every child window with modified text whether to save it (Yes, No, Cancel); false
+    // when the user cancelled, and then nothing closes.
+    bool querySaveAll();
     void ActiveFormChanged();
     TSQLForm *openWorksheet();
     // A new explain plan window holding a copy of the statement's lines.
@@ -61,6 +67,10 @@ public:
     // The transfer buttons: the export data set to a workbook or to a delimited text file.
     void ExcelButtonClick();
     void ASCIIButtonClick();
+    // While a transfer runs: its progress dialog, whose Cancel stops it; while a CSV transfer
+    // asks for its options: that dialog. Null otherwise.
+    QProgressDialog *transferProgress() const { return m_transferProgress; }
+    TCsvOptionsForm *csvOptionsForm() const { return m_csvOptions; }
     // The services of child windows: their own menu items, the shared save dialog.
     void insertMenuItem(int menuIndex, int position, QAction *action) override;
     void removeMenuItem(QAction *action) override;
@@ -109,6 +119,12 @@ private:
     void updateWindowMenu();
     void clipboardCommand(const char *command);
     void setUpTransfers();
+    // The main window's size, position and dock layout, kept when it closes and given back when
+    // it is made; DBMS Output windows open where the last one was docked.
+    void saveWindowState();
+    void restoreWindowState();
+    void runTransfer(const std::function<void(const TTransferProgress &)> &transfer);
+    bool askCsvOptions(TCsvOptionsForm *form);
     QString askTransferFile();
     void editorCommand(const std::function<void(TEditForm *)> &command);
     void dbmsDocked(TDBMSForm *form, bool floating);
@@ -122,6 +138,9 @@ private:
     QAction *m_excelButton = nullptr;
     QAction *m_asciiButton = nullptr;
     TFileDialogOptions m_saveDialog1;
+    QProgressDialog *m_transferProgress = nullptr;
+    QObject *m_childSizes = nullptr;
+    TCsvOptionsForm *m_csvOptions = nullptr;
     std::unique_ptr<TXLSWrite> m_xlsWrite1;
     TFindDialog *m_findDialog = nullptr;
     TReplaceDialog *m_replaceDialog = nullptr;

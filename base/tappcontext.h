@@ -37,6 +37,10 @@ public:
     bool IsOracle8() const { return m_isOracle8; }
     QString serverVersion() const { return m_serverVersion; }
 
+    // What a command did, for the main window's status bar: commands that change the database
+    // and show nothing else say so there.
+    void showStatus(const QString &text) { emit statusMessage(text); }
+
     TOracleDataSet *exportDataSet() const { return m_exportDataSet; }
     void SetExportDataSet(TOracleDataSet *dataSet);
 
@@ -46,6 +50,7 @@ public:
     void setMainFrame(TMainFrame *frame) { m_mainFrame = frame; }
 
 signals:
+    void statusMessage(const QString &text);
     void exportDataSetChanged(TOracleDataSet *dataSet);
     // After each logon, when the version text and IsOracle8 are known.
     void loggedOn();

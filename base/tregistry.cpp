@@ -31,9 +31,23 @@ QString TRegistry::filePath()
            QStringLiteral("/torvane/registry.json");
 }
 
+namespace {
+int &registryFileGeneration()
+{
+    static int generation = 0;
+    return generation;
+}
+} // namespace
+
 void TRegistry::setFilePath(const QString &path)
 {
     overridePath() = path;
+    ++registryFileGeneration();
+}
+
+int TRegistry::fileGeneration()
+{
+    return registryFileGeneration();
 }
 
 QString TRegistry::normalized(const QString &key)

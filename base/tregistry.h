@@ -15,6 +15,9 @@ public:
 
     static QString filePath();
     static void setFilePath(const QString &path);
+    // Changes whenever setFilePath points elsewhere, so that what was read from the file before
+    // is known to be stale.
+    static int fileGeneration();
 
     // Opens an existing key; false (and nothing created) when it does not exist.
     bool openKeyReadOnly(const QString &key);

@@ -42,6 +42,8 @@ QMessageBox::StandardButton TQtUserInterface::messageBox(QWidget *parent, const 
                                                          QMessageBox::Icon icon)
 {
     QMessageBox box(icon, caption, text, buttons, parent);
+    // A message is text: a server's "a < b" or a name with "&" shows as it is, never as markup.
+    box.setTextFormat(Qt::PlainText);
     return QMessageBox::StandardButton(box.exec());
 }
 

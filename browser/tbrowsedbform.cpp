@@ -494,6 +494,7 @@ void TBrowseDBForm::BtnCommentClick()
     const QString caption = o->Node ? o->Node->caption : o->ObjectName;
     m_context->QueryValue(QStringLiteral("COMMENT ON TABLE ") + quotedIdentifier(caption) +
                           QStringLiteral(" IS '") + sqlText(CommentEdit->toPlainText()) + u'\'');
+    m_context->showStatus(QStringLiteral("Comment of %1 saved.").arg(caption));
 }
 
 void TBrowseDBForm::fillGrid(QTableWidget *grid, const QStringList &sql)
@@ -575,6 +576,8 @@ void TBrowseDBForm::Deletedatainthistable1Click()
         return;
     m_context->QueryValue(QStringLiteral("DELETE FROM ") + quotedIdentifier(o->Owner) + u'.' +
                           quotedIdentifier(o->ObjectName));
+    m_context->showStatus(QStringLiteral("All rows of %1.%2 deleted (not committed yet).")
+                              .arg(o->Owner, o->ObjectName));
     ShowData(*o);
 }
 
@@ -602,6 +605,10 @@ void TBrowseDBForm::DropthisTable1Click()
     if (!confirm(question, this))
         return;
     m_context->QueryValue(DropStatement(*o));
+    m_context->showStatus(QStringLiteral("%1 %2 dropped.")
+                              .arg(kind, kind == QLatin1String("SYNONYM")
+                                             ? o->ObjectName
+                                             : o->Owner + u'.' + o->ObjectName));
     TBrowserNode *node = nodeOf(Browser->currentItem());
     removeNode(node);
 }
@@ -635,7 +642,12 @@ void TBrowseDBForm::Recompile1Click()
     } else {
         showMessage(QStringLiteral("Can not compile ") + kind + u'!', this);
     }
-    setImage(nodeOf(Browser->currentItem()), IsObjectValid(*o) ? 2 : 3);
+    const bool valid = IsObjectValid(*o);
+    setImage(nodeOf(Browser->currentItem()), valid ? 2 : 3);
+    if (TObjectDdl::IsStoredCode(*o) || kind == QLatin1String("VIEW"))
+        m_context->showStatus(QStringLiteral("%1 %2 compiled: %3.")
+                                  .arg(kind, o->ObjectName,
+                                       valid ? QStringLiteral("valid") : QStringLiteral("invalid")));
 }
 
 void TBrowseDBForm::PopupMenu1Popup()
@@ -659,6 +671,9 @@ void TBrowseDBForm::TriggerItemClick()
     m_context->QueryValue(QStringLiteral("ALTER TRIGGER ") + quotedIdentifier(o->ObjectName) +
                           (enable ? QStringLiteral(" ENABLE") : QStringLiteral(" DISABLE")));
     setImage(o->Node, enable ? 2 : 3);
+    m_context->showStatus(QStringLiteral("Trigger %1 %2.")
+                              .arg(o->ObjectName, enable ? QStringLiteral("enabled")
+                                                         : QStringLiteral("disabled")));
 }
 
 void TBrowseDBForm::Analyze1Click()
@@ -668,6 +683,7 @@ void TBrowseDBForm::Analyze1Click()
         return;
     m_context->QueryValue(QStringLiteral("ANALYZE TABLE ") + quotedIdentifier(o->ObjectName) +
                           QStringLiteral(" COMPUTE STATISTICS"));
+    m_context->showStatus(QStringLiteral("Table %1.%2 analyzed.").arg(o->Owner, o->ObjectName));
     ShowData(*o);
 }
 

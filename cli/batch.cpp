@@ -5,7 +5,9 @@
 #include "resulttransfer.h"
 #include "scriptfile.h"
 #include "startup.h"
+#include "csvtransfer.h"
 #include "tappcontext.h"
+#include "xlsxtransfer.h"
 #include "toracledataset.h"
 #include "tscriptrunner.h"
 #include "xlswrite.h"
@@ -121,7 +123,9 @@ int transferLastResult(const TCommandLine &cl, TOracleDataSet &query, std::FILE 
 {
     const bool text = cl.has(QStringLiteral("--text"));
     const bool workbook = cl.has(QStringLiteral("--xls"));
-    if (!text && !workbook)
+    const bool csv = cl.has(QStringLiteral("--csv"));
+    const bool xlsx = cl.has(QStringLiteral("--xlsx"));
+    if (!text && !workbook && !csv && !xlsx)
         return 0;
     if (!query.active()) {
         print(err, QStringLiteral("There is no result set to transfer."));
@@ -145,6 +149,31 @@ int transferLastResult(const TCommandLine &cl, TOracleDataSet &query, std::FILE 
             TransferToWorkbook(&query, writer, cl.value(QStringLiteral("--xls")));
             if (writer.LostCharCells() > 0)
                 print(err, lostCharactersText(writer.LostCharCells()));
+        } catch (const std::exception &e) {
+            print(err, errorText(e));
+            status = 1;
+        }
+    }
+    if (csv) {
+        TCsvOptions options;
+        options.byteOrderMark = cl.has(QStringLiteral("--csv-bom"));
+        if (cl.has(QStringLiteral("--csv-delimiter"))) {
+            const QString d = cl.value(QStringLiteral("--csv-delimiter"));
+            // Anything but one character is refused by the transfer, with its reason.
+            options.delimiter = d == QLatin1String("tab") ? QChar(u'\t')
+                                : d.size() == 1         ? d.front()
+                                                        : QChar();
+        }
+        try {
+            TransferToCsvFile(&query, cl.value(QStringLiteral("--csv")), options);
+        } catch (const std::exception &e) {
+            print(err, errorText(e));
+            status = 1;
+        }
+    }
+    if (xlsx) {
+        try {
+            TransferToXlsxFile(&query, cl.value(QStringLiteral("--xlsx")));
         } catch (const std::exception &e) {
             print(err, errorText(e));
             status = 1;
@@ -213,7 +242,8 @@ int runBatch(const TCommandLine &cl, std::FILE *out, std::FILE *err)
     } else {
         query.close();
         rollBackAfterFailure(session, err);
-        if (cl.has(QStringLiteral("--text")) || cl.has(QStringLiteral("--xls")))
+        if (cl.has(QStringLiteral("--text")) || cl.has(QStringLiteral("--xls")) ||
+            cl.has(QStringLiteral("--csv")) || cl.has(QStringLiteral("--xlsx")))
             print(err, QStringLiteral("Nothing was transferred: the script did not run to its "
                                       "end, so its last result set is not the one it asked "
                                       "for."));

@@ -7,8 +7,9 @@ namespace {
 // Options that take the next argument as their value.
 const QStringList &optionsWithValue()
 {
-    static const QStringList names{"--batch", "--encoding", "--xls",    "--text",       "--ddl",
-                                   "--type",  "--export",   "--tables", "--xls-version"};
+    static const QStringList names{"--batch",  "--encoding", "--xls",   "--text",
+                                   "--ddl",    "--type",     "--export", "--tables",
+                                   "--xls-version", "--csv", "--xlsx",  "--csv-delimiter"};
     return names;
 }
 } // namespace

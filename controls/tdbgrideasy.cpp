@@ -5,9 +5,11 @@
 #include "tuserinterface.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace {
 
@@ -47,6 +49,25 @@ public:
         painter->setPen(m_grid->palette().color(QPalette::Mid));
         painter->drawLine(opt.rect.topRight(), opt.rect.bottomRight());
         painter->restore();
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString tip = m_grid->cellToolTip(index);
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        // Shown as the value's own text: nothing in it is taken for markup.
+        QToolTip::showText(
+            event->globalPos(),
+            QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(tip.toHtmlEscaped()), view,
+            option.rect);
+        return true;
     }
 
 private:
@@ -95,11 +116,61 @@ void TDBGridEasy::setDataSet(TOracleDataSet *dataSet)
         connect(m_model, &TOracleDataSetModel::currentRowChanged, this,
                 [this](int row) { followDataSet(row); });
         connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+            sizeColumnsToFirstScreen();
             if (TOracleDataSet *ds = this->dataSet(); ds && ds->recNo() >= 0)
                 followDataSet(ds->recNo());
         });
     } else {
         m_model->setDataSet(dataSet);
+    }
+    sizeColumnsToFirstScreen();
+}
+
+QString TDBGridEasy::cellToolTip(const QModelIndex &index) const
+{
+    if (!index.isValid() || !model())
+        return QString();
+    const QString text = model()->data(index, Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return QString();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    option.index = index;
+    option.text = text;
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const QRect room = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
+    const bool fits = !text.contains(u'\n') && !text.contains(u'\r') &&
+                      option.fontMetrics.horizontalAdvance(text) <= room.width() - 4;
+    if (fits)
+        return QString();
+    // A tool tip of a very long value would take longer to lay out than anyone reads.
+    constexpr int longest = 10000;
+    return text.size() > longest ? text.left(longest) + QChar(0x2026) : text;
+}
+
+void TDBGridEasy::sizeColumnsToFirstScreen()
+{
+    if (!m_model || m_model->columnCount() == 0)
+        return;
+    QStringList names;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        names << m_model->headerData(c, Qt::Horizontal).toString();
+    // The same columns again (a refresh, a query by example) keep the widths the user gave them.
+    if (names == m_sizedFor)
+        return;
+    m_sizedFor = names;
+    QHeaderView *header = horizontalHeader();
+    const int rowHeight = qMax(1, verticalHeader()->defaultSectionSize());
+    header->setResizeContentsPrecision(qMax(1, viewport()->height() / rowHeight + 1));
+    resizeColumnsToContents();
+    // A long value does not make its column wider than a screenful: it shows "..." and its
+    // whole text as a tool tip.
+    const int widest = qMax(120, viewport()->width() * 2 / 3);
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const int least = header->sectionSizeHint(c);
+        if (columnWidth(c) > widest)
+            setColumnWidth(c, qMax(least, widest));
     }
 }
 
@@ -199,12 +270,22 @@ void TDBGridEasy::currentChanged(const QModelIndex &current, const QModelIndex &
     TOracleDataSet *ds = dataSet();
     if (m_following || !ds || !current.isValid() || current.row() == ds->recNo())
         return;
-    // Leaving a row posts its change; when that fails, the grid stays on the row.
+    // Leaving a row posts its change; when the server refuses it, the row stays in edit mode
+    // with what the user typed, and the cursor goes back to the cell the user left, so that
+    // nothing looks saved that is not.
     try {
         ds->moveTo(current.row());
     } catch (const std::exception &e) {
         reportError(e, this);
-        followDataSet(ds->recNo());
+        const bool editing =
+            ds->state() == TDataSetState::Edit || ds->state() == TDataSetState::Insert;
+        if (editing && previous.isValid() && previous.row() == ds->recNo()) {
+            m_following = true;
+            setCurrentIndex(previous);
+            m_following = false;
+        } else {
+            followDataSet(ds->recNo());
+        }
     }
 }
 

@@ -54,6 +54,11 @@ public:
     // cell gets (invalid where the base grid's own background stays).
     bool isRowMarked(int row) const;
     QColor cellBackground(const QModelIndex &index) const;
+    // The tool tip of a cell: its whole text when it does not fit the cell, else empty.
+    QString cellToolTip(const QModelIndex &index) const;
+    // Columns as wide as their title and the values of the first screen of rows, none wider
+    // than two thirds of the grid. Done when new columns come, not when the same come again.
+    void sizeColumnsToFirstScreen();
 
 protected:
     void updateGeometries() override;
@@ -71,4 +76,5 @@ private:
     DrawColumnCell m_drawColumnCell;
     TOracleDataSetModel *m_model = nullptr;
     bool m_following = false;
+    QStringList m_sizedFor; // the columns the widths were last made for
 };

@@ -1,13 +1,20 @@
 #include "toracledatasetmodel.h"
 
 #include "eoracleerror.h"
+#include "tgridoptions.h"
 #include "toracledataset.h"
 #include "tuserinterface.h"
+
+#include <QBrush>
 
 TOracleDataSetModel::TOracleDataSetModel(TOracleDataSet *dataSet, QObject *parent)
     : QAbstractTableModel(parent)
 {
     setDataSet(dataSet);
+    connect(&TGridOptions::instance(), &TGridOptions::changed, this, [this] {
+        if (m_rows > 0 && m_columns > 0 && !m_resetting)
+            emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1), {Qt::DisplayRole});
+    });
 }
 
 void TOracleDataSetModel::setDataSet(TOracleDataSet *dataSet)
@@ -120,8 +127,16 @@ QVariant TOracleDataSetModel::data(const QModelIndex &index, int role) const
     const TOracleDataSet &ds = *m_dataSet;
     switch (role) {
     case Qt::DisplayRole:
+        // NULL is never shown as an empty text would be.
+        if (ds.isNull(index.row(), index.column()))
+            return TGridOptions::instance().nullText();
+        return ds.value(index.row(), index.column());
     case Qt::EditRole:
         return ds.value(index.row(), index.column());
+    case Qt::ForegroundRole:
+        if (ds.isNull(index.row(), index.column()))
+            return QBrush(QColor(Qt::gray));
+        return QVariant();
     case Qt::TextAlignmentRole: {
         const TFieldType t = ds.columns().at(index.column()).type;
         if (t == TFieldType::Integer || t == TFieldType::Float)

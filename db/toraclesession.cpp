@@ -33,6 +33,8 @@ TOracleSession::TOracleSession(DbConnectionFactory factory, QObject *parent)
 
 TOracleSession::~TOracleSession()
 {
+    // Those who listen may be going away with the session.
+    blockSignals(true);
     try {
         logOff();
     } catch (...) {
@@ -65,6 +67,7 @@ void TOracleSession::logOff()
     }
     auto conn = std::move(m_conn);
     conn->logoff();
+    emit afterLogOff();
 }
 
 void TOracleSession::cancel()

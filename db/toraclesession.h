@@ -70,6 +70,8 @@ public:
 
 signals:
     void afterLogOn();
+    // After a log off of a connected session (not while the session is destroyed).
+    void afterLogOff();
 
 private:
     DbConnectionFactory m_factory;

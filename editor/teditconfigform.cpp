@@ -3,6 +3,7 @@
 #include "dialogbuttons.h"
 #include "tautocorrect.h"
 #include "tcolorgrid.h"
+#include "tgridoptions.h"
 #include "tsqleditor.h"
 #include "tsqlhighlighter.h"
 #include "tuserinterface.h"
@@ -12,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -41,6 +43,13 @@ TEditConfigForm::TEditConfigForm(QWidget *parent) : QDialog(parent)
         }
     }
     gutterBox->addStretch();
+    // How the result grids show NULL: a value of its own, never an empty text.
+    auto *nullLabel = new QLabel(QStringLiteral("Show NULL in grids as"));
+    NullTextEdit = new QLineEdit;
+    NullTextEdit->setObjectName(QStringLiteral("NullText"));
+    nullLabel->setBuddy(NullTextEdit);
+    optionGrid->addWidget(nullLabel, 8, 0);
+    optionGrid->addWidget(NullTextEdit, 8, 1);
     optionGrid->setRowStretch(7, 1);
     auto *editorLayout = new QHBoxLayout(editorPage);
     editorLayout->addWidget(options, 2);
@@ -160,6 +169,7 @@ void FillOptionsDialog(TEditConfigForm *form, const TSQLEditor *editor)
     for (int i = 0; i < target->attributeCount(); ++i)
         form->elementList()->addItem(target->attribute(i).name);
     form->setSettings(editorSettingsOf(editor));
+    form->nullTextEdit()->setText(TGridOptions::instance().nullText());
 }
 
 void ApplyOptionsDialog(const TEditConfigForm *form, TSQLEditor *editor)
@@ -170,6 +180,7 @@ void ApplyOptionsDialog(const TEditConfigForm *form, TSQLEditor *editor)
         target->setAttribute(i, source->attribute(i));
     editor->recolor();
 
+    TGridOptions::instance().setNullText(form->nullTextEdit()->text());
     const TEditorSettings s = form->settings();
     for (int o = 0; o < TEditorOptionCount; ++o)
         editor->setOption(TEditorOption(o), s.options[o]);

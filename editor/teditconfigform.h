@@ -6,6 +6,7 @@
 #include <QHash>
 
 class QCheckBox;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
@@ -35,6 +36,8 @@ public:
     QCheckBox *underlineBox() const { return UnderlineBox; }
     QCheckBox *strikeOutBox() const { return StrikeOutBox; }
     QTabWidget *pages() const { return PageControl1; }
+    // The text the result grids show for NULL.
+    QLineEdit *nullTextEdit() const { return NullTextEdit; }
 
 private:
     void ElementListClick();
@@ -48,6 +51,7 @@ private:
     QCheckBox *ItalicBox;
     QCheckBox *UnderlineBox;
     QCheckBox *StrikeOutBox;
+    QLineEdit *NullTextEdit;
     TSQLEditor *Preview;
     bool m_showing = false;
 };

@@ -160,7 +160,8 @@ void appendQuoted(TextFileWriter &file, QByteArrayView value, bool first)
 
 } // namespace
 
-void TransferToTextFile(TOracleDataSet *dataSet, const QString &fileName)
+void TransferToTextFile(TOracleDataSet *dataSet, const QString &fileName,
+                        const TTransferProgress &progress)
 {
     TextFileWriter file(fileName);
     walkFromFirstRow(dataSet, [&] {
@@ -177,6 +178,9 @@ void TransferToTextFile(TOracleDataSet *dataSet, const QString &fileName)
             for (int i = 0; i < fields; ++i)
                 appendQuoted(file, dataSet->fieldAsUtf8(i), i == 0);
             file.rowEnd();
+            // Cancelled, the temporary file goes and the target stays as it was.
+            if (progress && !progress(rows))
+                throw std::runtime_error(transferCancelledText().toStdString());
         }
         file.commit();
     });
@@ -188,7 +192,8 @@ int transferRowsPerSheet(TXLSVersion version)
     return (version == xls97 ? 65536 : 16384) - 2;
 }
 
-void TransferToWorkbook(TOracleDataSet *dataSet, TCustomXLSWrite &writer, const QString &fileName)
+void TransferToWorkbook(TOracleDataSet *dataSet, TCustomXLSWrite &writer, const QString &fileName,
+                        const TTransferProgress &progress)
 {
     walkFromFirstRow(dataSet, [&] {
         const int fields = dataSet->fieldCount();
@@ -237,6 +242,8 @@ void TransferToWorkbook(TOracleDataSet *dataSet, TCustomXLSWrite &writer, const 
                 }
                 for (int i = 0; i < fields; ++i)
                     writer.WriteTextCell(i + 1, row, fileText(dataSet->fieldAsString(i)), 2);
+                if (progress && !progress(written + 1 + qint64(writer.CurrSheetIndex()) * perSheet))
+                    throw std::runtime_error(transferCancelledText().toStdString());
                 dataSet->next();
             }
             writer.CloseFile();
@@ -334,6 +341,16 @@ void saveWorkbookVersion(TXLSVersion version)
     for (const WorkbookVersion &v : workbookVersions)
         if (v.version == version)
             registry.writeString(registryValue, QString::fromLatin1(v.argument));
+}
+
+void walkDataSetFromFirstRow(TOracleDataSet *dataSet, const std::function<void()> &body)
+{
+    walkFromFirstRow(dataSet, body);
+}
+
+QString transferCancelledText()
+{
+    return QStringLiteral("Transfer cancelled: the file was not written.");
 }
 
 QString lostCharactersText(int cells)

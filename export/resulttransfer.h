@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class TCustomXLSWrite;
@@ -19,11 +20,17 @@ class TOracleDataSet;
 // leaves whatever the path held as it was. A result that could not be read to its end raises
 // EOracleError with the server's reason and the number of rows read.
 
+// Told the number of rows written so far, now and then, by the transfers that take it; the
+// transfer stops with transferCancelledText() when it returns false, and leaves no file.
+using TTransferProgress = std::function<bool(qint64 rows)>;
+QString transferCancelledText();
+
 // A delimited text file in UTF-8, replacing one that exists: the field names joined by commas,
 // then one line per row with every value in single quotes (quotes inside doubled), joined by
 // commas; lines end in CR LF, and a value is written as the database holds it, its own line
 // breaks included.
-void TransferToTextFile(TOracleDataSet *dataSet, const QString &fileName);
+void TransferToTextFile(TOracleDataSet *dataSet, const QString &fileName,
+                        const TTransferProgress &progress = {});
 
 // A workbook through writer, in the writer's version, every value a text cell as the database
 // holds it: the field names in row 1, the rows from row 2 on, field i in column i + 1. An empty
@@ -32,7 +39,8 @@ void TransferToTextFile(TOracleDataSet *dataSet, const QString &fileName);
 // sheet, refuses such a result before a file is made. A failure abandons the half-written
 // workbook, so the writer is ready for the next transfer. Cells that lost characters the
 // workbook cannot hold: writer.LostCharCells().
-void TransferToWorkbook(TOracleDataSet *dataSet, TCustomXLSWrite &writer, const QString &fileName);
+void TransferToWorkbook(TOracleDataSet *dataSet, TCustomXLSWrite &writer, const QString &fileName,
+                        const TTransferProgress &progress = {});
 // The data rows one sheet of the version takes below its empty first row and its header.
 int transferRowsPerSheet(TXLSVersion version);
 
@@ -50,6 +58,10 @@ std::optional<TXLSVersion> versionOfArgument(const QString &argument);
 // The version the user chose last, BIFF5 when none was chosen.
 TXLSVersion savedWorkbookVersion();
 void saveWorkbookVersion(TXLSVersion version);
+
+// Walks the data set from its first row with its screen updates stopped, and puts it back on
+// its first row, also when body fails.
+void walkDataSetFromFirstRow(TOracleDataSet *dataSet, const std::function<void()> &body);
 
 // What to tell the user when cells lost characters (a number above 0), instead of plain success.
 QString lostCharactersText(int cells);

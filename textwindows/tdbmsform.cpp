@@ -42,16 +42,22 @@ TDBMSForm::TDBMSForm(TAppContext *context, QWidget *parent)
     m_memo = new QPlainTextEdit(body);
     m_memo->setObjectName(QStringLiteral("Memo1"));
 
+    // The check box has a row of its own: beside the interval it would be cut off at the
+    // window's floating width.
     auto *top = new QHBoxLayout;
-    top->setContentsMargins(2, 2, 2, 2);
+    top->setContentsMargins(2, 2, 2, 0);
     top->addWidget(m_label);
     top->addWidget(m_interval);
-    top->addWidget(m_clear);
     top->addStretch();
+    auto *second = new QHBoxLayout;
+    second->setContentsMargins(2, 0, 2, 2);
+    second->addWidget(m_clear);
+    second->addStretch();
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(top);
+    layout->addLayout(second);
     layout->addWidget(m_memo);
     // The window may be made narrower than its row of controls, as it is when it floats.
     body->setMinimumSize(100, 60);
@@ -66,6 +72,18 @@ TDBMSForm::TDBMSForm(TAppContext *context, QWidget *parent)
     m_polling = true;
     m_timer->start();
     restoreState();
+    // A logon as another user is a new session: output is enabled there again, and nothing is
+    // polled while no session is there to ask.
+    TOracleSession *session = m_context->OracleSession1();
+    connect(session, &TOracleSession::afterLogOff, this, [this] { m_timer->stop(); });
+    connect(m_context, &TAppContext::loggedOn, this,
+            guarded(
+                [this] {
+                    m_context->OracleSession1()->dbmsOutputEnable(100000);
+                    if (m_polling)
+                        m_timer->start();
+                },
+                this));
 }
 
 TDBMSForm::~TDBMSForm() = default;
@@ -98,6 +116,8 @@ void TDBMSForm::setIntervalText(const QString &text)
 void TDBMSForm::Poll()
 {
     TOracleSession *session = m_context->OracleSession1();
+    if (!session->connected())
+        return;
     QString line;
     session->dbmsOutputGetLine(line);
     // An empty first line ends the tick; what follows it waits for the next one.
@@ -158,7 +178,8 @@ void TDBMSForm::closeEvent(QCloseEvent *event)
     m_polling = false;
     m_timer->stop();
     try {
-        m_context->OracleSession1()->dbmsOutputDisable();
+        if (m_context->OracleSession1()->connected())
+            m_context->OracleSession1()->dbmsOutputDisable();
     } catch (const std::exception &e) {
         reportError(e, this);
     }

@@ -238,7 +238,7 @@ void TEditForm::closeEvent(QCloseEvent *event)
     bool close = false;
     if (!m_loading) {
         try {
-            close = mayDiscard();
+            close = closeAnswered() || mayDiscard();
         } catch (const std::exception &e) {
             reportError(e, this);
         }

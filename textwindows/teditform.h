@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tsavablewindow.h"
 #include "ttextfile.h"
 
 #include <QWidget>
@@ -11,7 +12,7 @@ class QTextDocument;
 
 // The plain text editor: one text, a small tool bar, and the main window's "Editor" menu for its
 // file commands.
-class TEditForm : public QWidget
+class TEditForm : public QWidget, public TSavableWindow
 {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ public:
     void ChooseFont();
     // Loads a file given by path, as a dropped file is.
     void OpenFile(const QString &path);
+    bool querySaveChanges() override { return mayDiscard(); }
 
 signals:
     // The "Find..." button: the main window shows its find dialog.

@@ -16,6 +16,7 @@
 #include "worksheettext.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -246,9 +247,17 @@ void TSQLForm::buildToolBar()
     add(QStringLiteral("DescribeTable"), QStringLiteral("Describe"), QStringLiteral("Describe Table"),
         [this] { DescribeTable(); });
     add(QStringLiteral("Rollback"), QStringLiteral("Rollback"), QStringLiteral("Rollback Ctrl+R"),
-        [this] { m_context->OracleSession1()->rollback(); }, QKeySequence(Qt::CTRL | Qt::Key_R));
+        [this] {
+            m_context->OracleSession1()->rollback();
+            m_context->showStatus(QStringLiteral("Rolled back."));
+        },
+        QKeySequence(Qt::CTRL | Qt::Key_R));
     add(QStringLiteral("Commit"), QStringLiteral("Commit"), QStringLiteral("Commit Ctrl+M"),
-        [this] { m_context->OracleSession1()->commit(); }, QKeySequence(Qt::CTRL | Qt::Key_M));
+        [this] {
+            m_context->OracleSession1()->commit();
+            m_context->showStatus(QStringLiteral("Committed."));
+        },
+        QKeySequence(Qt::CTRL | Qt::Key_M));
     add(QStringLiteral("ExplainPlan"), QStringLiteral("Explain"), QStringLiteral("Explain Plan"),
         [this] { emit explainPlanRequested(editorLines()); });
     m_navigator = new TOracleNavigator(this);
@@ -392,8 +401,48 @@ void TSQLForm::OpenFile()
 
 void TSQLForm::loadFile(const QString &path)
 {
-    m_editor->setTextLines(ScriptFile::read(path));
+    setLoadedLines(ScriptFile::read(path), path);
     showCaret();
+}
+
+void TSQLForm::setLoadedLines(const QStringList &lines, const QString &fileName)
+{
+    m_editor->setTextLines(lines);
+    m_editor->setModified(false);
+    m_fileName = fileName;
+}
+
+bool TSQLForm::querySaveChanges()
+{
+    if (!m_editor->isModified())
+        return true;
+    const QString name = m_fileName.isEmpty() ? QStringLiteral("Untitled") : m_fileName;
+    switch (TUserInterface::instance().messageBox(
+        this, QStringLiteral("Save changes to %1?").arg(name), QApplication::applicationName(),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question)) {
+    case QMessageBox::Yes:
+        break;
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+    QString path = m_fileName;
+    if (path.isEmpty()) {
+        TFileDialogOptions o;
+        o.defaultExtension = QStringLiteral("SQL");
+        o.initialDir = m_folder;
+        o.filter = QStringLiteral("SQL Files (*.sql);;Text Files (*.txt);;All Files (*)");
+        path = TUserInterface::instance().saveFileName(this, o);
+        // No file chosen: the text stays, and so does the window.
+        if (path.isEmpty())
+            return false;
+    }
+    writeLines(path, m_editor->textLines());
+    m_fileName = path;
+    m_editor->setModified(false);
+    refreshFiles();
+    return true;
 }
 
 void TSQLForm::SaveFile()
@@ -411,6 +460,8 @@ void TSQLForm::SaveFile()
             return;
     }
     writeLines(path, m_editor->textLines());
+    m_fileName = path;
+    m_editor->setModified(false);
     refreshFiles();
 }
 
@@ -458,12 +509,12 @@ void TSQLForm::LoadStoredObject(const QString &entry)
 {
     QString name, type;
     WorksheetText::parseProcedureEntry(entry, &name, &type);
-    m_editor->setTextLines(WorksheetText::storedObjectLines(m_context, name, type));
+    setLoadedLines(WorksheetText::storedObjectLines(m_context, name, type), QString());
 }
 
 void TSQLForm::LoadStoredPackage(const QString &package)
 {
-    m_editor->setTextLines(WorksheetText::storedPackageLines(m_context, package));
+    setLoadedLines(WorksheetText::storedPackageLines(m_context, package), QString());
 }
 
 void TSQLForm::OpenInNewWindow()
@@ -546,6 +597,18 @@ void TSQLForm::restoreState()
 
 void TSQLForm::closeEvent(QCloseEvent *event)
 {
+    bool close = closeAnswered();
+    if (!close) {
+        try {
+            close = querySaveChanges();
+        } catch (const std::exception &e) {
+            reportError(e, this);
+        }
+    }
+    if (!close) {
+        event->ignore();
+        return;
+    }
     saveState();
     m_query->close();
     event->accept();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tsavablewindow.h"
 #include "tscriptrunner.h"
 
 #include <QWidget>
@@ -22,7 +23,7 @@ class TSQLEditor;
 // The SQL worksheet: an editor for scripts, the script files and stored code of the user on the
 // left, the result grid below, and a status line with the caret, the elapsed time and the
 // messages.
-class TSQLForm : public QWidget, private TScriptOutput
+class TSQLForm : public QWidget, public TSavableWindow, private TScriptOutput
 {
     Q_OBJECT
 public:
@@ -57,6 +58,9 @@ public:
     void refreshFiles();
     // The window became the active child: its result set is the one the transfers act on.
     void FormActivate();
+    // The file the editor's text was loaded from or last saved to; empty for a text of its own.
+    QString fileName() const { return m_fileName; }
+    bool querySaveChanges() override;
 
     // Opens a worksheet in the main frame: set by the main window so that "Open in New Window"
     // does not need to know the frame.
@@ -87,6 +91,8 @@ private:
     void saveState();
     void restoreState();
     QStringList editorLines() const;
+    // Puts text into the editor that is not the user's typing: nothing to save.
+    void setLoadedLines(const QStringList &lines, const QString &fileName);
 
     TAppContext *m_context;
     TOracleDataSet *m_query;
@@ -110,4 +116,5 @@ private:
     QPlainTextEdit *m_messages;
     QMenu *m_filePopup;
     QString m_folder;
+    QString m_fileName;
 };

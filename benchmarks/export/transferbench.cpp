@@ -3,11 +3,13 @@
 //                                 rows per read, the rest as needed) and transfers it to FILE
 //                                 as delimited text; prints rows, seconds and peak resident
 //                                 memory (MB)
+//   transferbench xlsx SQL FILE   the same, to an Office Open XML workbook
 // Logs on as SCOTT to $TORVANE_TEST_SERVICE with the password of $TORVANE_BENCH_PASSWORD.
 #include "eoracleerror.h"
 #include "resulttransfer.h"
 #include "toracledataset.h"
 #include "toraclesession.h"
+#include "xlsxtransfer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,8 +20,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 4 || args[1] != QLatin1String("text")) {
-        std::fprintf(stderr, "usage: transferbench text SQL FILE\n");
+    if (args.size() < 4 || (args[1] != QLatin1String("text") && args[1] != QLatin1String("xlsx"))) {
+        std::fprintf(stderr, "usage: transferbench text|xlsx SQL FILE\n");
         return 2;
     }
     try {
@@ -36,7 +38,10 @@ int main(int argc, char **argv)
         ds.setQueryAllRecords(false);
         ds.sql() << args[2];
         ds.open();
-        TransferToTextFile(&ds, args[3]);
+        if (args[1] == QLatin1String("xlsx"))
+            TransferToXlsxFile(&ds, args[3]);
+        else
+            TransferToTextFile(&ds, args[3]);
         rusage ru{};
         getrusage(RUSAGE_SELF, &ru);
         std::printf("rows %d seconds %.3f peak_mb %.1f\n", ds.recordCount(), t.nsecsElapsed() / 1e9,

@@ -6,6 +6,7 @@
 #include "scriptedui.h"
 #include "startup.h"
 #include "tappcontext.h"
+#include "tdbmsform.h"
 #include "tmainform.h"
 #include "toraclelogon.h"
 #include "toracledataset.h"
@@ -14,18 +15,20 @@
 #include "tsqlform.h"
 
 #include <QAction>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMenuBar>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QFile>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -318,6 +321,13 @@ TEST_F(MainForm, F1ShowsTheHelpOfTheMenuItemOrTheActiveWindow)
     QFile page(ui.shellOpened.last());
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(page.readAll().contains("Analyze Schema"));
+    // Without a browser the user is told where the page is.
+    ui.shellSucceeds = false;
+    QApplication::sendEvent(db, &f1);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages.first().text.startsWith(QStringLiteral("No web browser could be")));
+    EXPECT_TRUE(ui.messages.first().text.endsWith(ui.shellOpened.last()));
+    ui.shellSucceeds = true;
     EXPECT_EQ(form->activeHelpContext(), 100);
     form->openWorksheet();
     EXPECT_EQ(form->activeHelpContext(), 290);
@@ -401,5 +411,148 @@ TEST_F(MainForm, TheActiveWorksheetDecidesTheExportDataSet)
     QApplication::processEvents();
     EXPECT_EQ(ctx->exportDataSet(), withRows->Query());
     Q_UNUSED(empty)
+    qunsetenv("TORVANE_SQL_FOLDER");
+}
+
+// Exit with a modified worksheet: Cancel keeps everything, No closes without a file, Yes asks
+// for a file (the worksheet's text has none yet) and writes it before the program ends.
+TEST_F(MainForm, ExitAsksToSaveAModifiedWorksheet)
+{
+    qputenv("TORVANE_SQL_FOLDER", dir.filePath(QStringLiteral("SQL")).toLocal8Bit());
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    form->show();
+    struct Case
+    {
+        QMessageBox::StandardButton answer;
+        QString fileChosen;
+        bool programEnds;
+    };
+    const QString saved = dir.filePath(QStringLiteral("typed.sql"));
+    for (const Case &c : {Case{QMessageBox::Cancel, {}, false}, Case{QMessageBox::Yes, {}, false},
+                          Case{QMessageBox::No, {}, true}, Case{QMessageBox::Yes, saved, true}}) {
+        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.fileChosen.toStdString());
+        form->show();
+        TSQLForm *sheet = form->openWorksheet();
+        TSQLForm *untouched = form->openWorksheet();
+        sheet->RichEdit()->setFocus();
+        QTest::keyClicks(sheet->RichEdit(), QStringLiteral("select 1 from dual"));
+        ui.messages.clear();
+        ui.buttonAnswers = {c.answer};
+        ui.fileAnswers = QStringList{c.fileChosen};
+        form->action(QStringLiteral("Exit"))->trigger();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(ui.messages.size(), 1) << "only the modified worksheet asks";
+        EXPECT_EQ(ui.messages.first().text, QStringLiteral("Save changes to Untitled?"));
+        EXPECT_EQ(ui.messages.first().buttons,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(form->isVisible(), !c.programEnds);
+        EXPECT_EQ(ctx->OracleSession1()->connected(), !c.programEnds);
+        if (!c.programEnds) {
+            ASSERT_EQ(form->mdiArea()->subWindowList().size(), 2) << "no window closed";
+            EXPECT_EQ(sheet->RichEdit()->text(), QStringLiteral("select 1 from dual"));
+            for (QMdiSubWindow *w : form->mdiArea()->subWindowList()) {
+                static_cast<TSQLForm *>(w->widget())->RichEdit()->setModified(false);
+                w->close();
+            }
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            continue;
+        }
+        EXPECT_TRUE(form->mdiArea()->subWindowList().isEmpty());
+        QFile f(saved);
+        EXPECT_EQ(f.exists(), c.answer == QMessageBox::Yes);
+        if (f.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(f.readAll(), QByteArray("select 1 from dual\r\n"));
+        }
+        ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+        Q_UNUSED(untouched)
+    }
+    qunsetenv("TORVANE_SQL_FOLDER");
+}
+
+// Giving up the logon as another user ends the program, but asks about unsaved text first;
+// Cancel there brings the logon dialog back.
+TEST_F(MainForm, CancellingTheNewLogonAsksToSaveFirst)
+{
+    qputenv("TORVANE_SQL_FOLDER", dir.filePath(QStringLiteral("SQL")).toLocal8Bit());
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    form->show();
+    TSQLForm *sheet = form->openWorksheet();
+    QTest::keyClicks(sheet->RichEdit(), QStringLiteral("x"));
+    int dialogs = 0;
+    // Each logon dialog that shows is given up, as a person pressing Cancel would.
+    QTimer answerer;
+    answerer.setInterval(10);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        if (form->OracleLogon1()->isVisible()) {
+            ++dialogs;
+            form->OracleLogon1()->reject();
+        }
+    });
+    ui.buttonAnswers = {QMessageBox::Cancel, QMessageBox::No};
+    // A test before may have ended the program's event loop, after which a dialog returns at
+    // once; a loop run to its end starts afresh.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
+    answerer.start();
+    form->LoginAsDifferentUser();
+    EXPECT_EQ(dialogs, 2);
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages.at(0).text, QStringLiteral("Save changes to Untitled?"));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(ctx->OracleSession1()->connected());
+    qunsetenv("TORVANE_SQL_FOLDER");
+}
+
+// Commands that show nothing else say in the status bar what they did; the server's version
+// comes back afterwards.
+TEST_F(MainForm, SilentCommandsReportInTheStatusBar)
+{
+    qputenv("TORVANE_SQL_FOLDER", dir.filePath(QStringLiteral("SQL")).toLocal8Bit());
+    db.addQuery(QStringLiteral("select * from v$version"), QStringList{"BANNER"},
+                {{QStringLiteral("Server 15")}});
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Server 15"));
+    ui.buttonAnswers = {QMessageBox::Yes, QMessageBox::Yes};
+    form->action(QStringLiteral("RecompileSchema"))->trigger();
+    EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Schema SCOTT recompiled."));
+    form->action(QStringLiteral("AnalyzeSchema"))->trigger();
+    EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Schema SCOTT analyzed."));
+    TSQLForm *sheet = form->openWorksheet();
+    sheet->action(QStringLiteral("Commit"))->trigger();
+    EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Committed."));
+    sheet->action(QStringLiteral("Rollback"))->trigger();
+    EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Rolled back."));
+    form->statusBar()->clearMessage();
+    EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Server 15"));
+    qunsetenv("TORVANE_SQL_FOLDER");
+}
+
+// The main window's size, a worksheet's size and where a DBMS Output window was docked come back
+// at the next start.
+TEST_F(MainForm, WindowStateComesBackAtTheNextStart)
+{
+    qputenv("TORVANE_SQL_FOLDER", dir.filePath(QStringLiteral("SQL")).toLocal8Bit());
+    ASSERT_TRUE(form->logOnAtStart({"scott", "tiger", "orcl"}, true));
+    form->show();
+    form->resize(900, 650);
+    form->openWorksheet();
+    form->mdiArea()->subWindowList().first()->resize(420, 310);
+    TDBMSForm *output = form->openDBMSOutput();
+    form->addDockWidget(Qt::BottomDockWidgetArea, output);
+    output->setFloating(false);
+    form->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form.reset();
+
+    ctx->OracleSession1()->logOn();
+    form = std::make_unique<TMainForm>(ctx.get());
+    form->show();
+    EXPECT_EQ(form->size(), QSize(900, 650));
+    form->openWorksheet();
+    EXPECT_EQ(form->mdiArea()->subWindowList().first()->size(), QSize(420, 310));
+    TDBMSForm *again = form->openDBMSOutput();
+    EXPECT_FALSE(again->isFloating());
+    EXPECT_EQ(form->dockWidgetArea(again), Qt::BottomDockWidgetArea);
     qunsetenv("TORVANE_SQL_FOLDER");
 }

@@ -4,11 +4,13 @@
 #include "scripteddriver.h"
 #include "scriptedui.h"
 #include "tdbgrideasy.h"
+#include "tgridoptions.h"
 #include "tno3dcombobox.h"
 #include "toracledataset.h"
 #include "toracledatasetmodel.h"
 #include "toraclenavigator.h"
 #include "toraclesession.h"
+#include "tregistry.h"
 #include "tresultgrid.h"
 
 #include <QAction>
@@ -16,6 +18,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -292,4 +295,49 @@ TEST_F(GridTest, KeysInsertCancelAndDeleteAndALeftRowIsPosted)
     EXPECT_EQ(ui.messages.last().text, QStringLiteral("Delete record?"));
     EXPECT_EQ(db.sqlTexts(), QStringList());
     EXPECT_EQ(grid.model()->rowCount(), 40);
+}
+
+// NULL reads as the chosen text, greyed, and edits as an empty value; an empty text stays empty;
+// a value wider than its column has its whole text as a tool tip; columns are as wide as their
+// title and first screen of values, none wider than two thirds of the grid.
+TEST(GridValues, NullIsShownApartFromEmptyTextAndLongValuesGetATip)
+{
+    QTemporaryDir dir;
+    TRegistry::setFilePath(dir.filePath(QStringLiteral("registry.json")));
+    ScriptedDatabase db;
+    TOracleSession session{db.factory()};
+    const QString longText = QString(300, u'w') + QStringLiteral("<b>end");
+    db.addQuery(QStringLiteral("select * from v"), QStringList{"A", "A_RATHER_LONG_TITLE"},
+                {{QVariant(), QString()}, {longText, QStringLiteral("s")}});
+    session.logOn();
+    TOracleDataSet ds(&session);
+    ds.sql() << QStringLiteral("select * from v");
+    ds.open();
+    TResultGrid grid;
+    grid.resize(500, 300);
+    grid.setDataSet(&ds);
+    grid.show();
+    QApplication::processEvents();
+    QAbstractItemModel *m = grid.model();
+
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("(null)"));
+    EXPECT_EQ(m->index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::gray));
+    EXPECT_EQ(m->index(0, 0).data(Qt::EditRole).toString(), QString());
+    EXPECT_EQ(m->index(0, 1).data().toString(), QString());
+    EXPECT_FALSE(m->index(0, 1).data(Qt::ForegroundRole).isValid());
+
+    EXPECT_EQ(grid.cellToolTip(m->index(1, 0)), longText);
+    EXPECT_EQ(grid.cellToolTip(m->index(1, 1)), QString());
+    EXPECT_EQ(grid.cellToolTip(m->index(0, 0)), QString());
+    EXPECT_LE(grid.columnWidth(0), grid.viewport()->width() * 2 / 3);
+    EXPECT_GE(grid.columnWidth(1), grid.horizontalHeader()->sectionSizeHint(1))
+        << "the title is not clipped";
+
+    TGridOptions::instance().setNullText(QStringLiteral("<NULL>"));
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("<NULL>"));
+    TRegistry::setFilePath(dir.filePath(QStringLiteral("other.json")));
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("(null)"));
+    TRegistry::setFilePath(dir.filePath(QStringLiteral("registry.json")));
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("<NULL>")) << "kept in the registry";
+    TRegistry::setFilePath(QString());
 }

@@ -1,6 +1,7 @@
 // The two transfers end to end on the test database, from a data set that reads its rows as a
 // grid does, and batch mode's --text and --xls.
 #include "qtprinters.h"
+#include "csvtransfer.h"
 #include "resulttransfer.h"
 #include "testdb.h"
 #include "toracledataset.h"
@@ -8,9 +9,12 @@
 #include "toraclesession.h"
 #include "workbookcheck.h"
 #include "xlstestutil.h"
+#include "xlsxtransfer.h"
 #include "xlswrite.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
@@ -184,6 +188,23 @@ TEST_F(PgTransfer, BatchModeWritesTheLastResultSet)
     EXPECT_TRUE(err.contains(QStringLiteral("File transfered, but 1 cell lost characters")))
         << err.toStdString();
 
+    // The modern formats: CSV with its options, and .xlsx; a delimiter that is not one
+    // character is refused with the reason.
+    const QString csv = dir.filePath(QStringLiteral("batch.csv"));
+    const QString xlsx = dir.filePath(QStringLiteral("batch.xlsx"));
+    EXPECT_EQ(batch(kQuery.arg(2).toUtf8() + "\n/\n",
+                    {"--csv", csv, "--csv-delimiter", ";", "--csv-bom", "--xlsx", xlsx}, &err),
+              0)
+        << err.toStdString();
+    EXPECT_EQ(contents(csv), QByteArray("\xEF\xBB\xBFID;NAME;NOTE;HIRED;AMOUNT\r\n"
+                                        "1;O'Hara;\"line one\nline two\";05.03.2024;1.50\r\n"
+                                        "2;;Zoë;;\r\n"));
+    EXPECT_TRUE(contents(xlsx).startsWith("PK")) << "a zip package";
+    EXPECT_EQ(batch(kQuery.arg(2).toUtf8() + "\n/\n", {"--csv", csv, "--csv-delimiter", "ab"},
+                    &err),
+              1);
+    EXPECT_TRUE(err.contains(QStringLiteral("delimiter"))) << err.toStdString();
+
     QFile::remove(text);
     EXPECT_EQ(batch("update scott.transfer_probe set note = null where id = 0\n/\n",
                     {"--text", text}, &err),
@@ -191,4 +212,119 @@ TEST_F(PgTransfer, BatchModeWritesTheLastResultSet)
     EXPECT_TRUE(err.contains(QStringLiteral("There is no result set to transfer.")))
         << err.toStdString();
     EXPECT_FALSE(QFile::exists(text));
+}
+
+namespace {
+
+QJsonArray readJson(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{qEnvironmentVariable("TORVANE_SOURCE_DIR") +
+                        QStringLiteral("/tests/export/readback.py")} +
+                arguments);
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
+// The probe's cells as typed cells: numbers, dates and text; NULL as null.
+QJsonArray typedRow(int id)
+{
+    if (id == 0)
+        return {"ID", "NAME", "NOTE", "HIRED", "AMOUNT"};
+    if (id == 1)
+        return {1, "O'Hara", "line one\nline two", QJsonObject{{"date", "2024-03-05T00:00:00"}},
+                1.5};
+    if (id == 2)
+        return {2, QJsonValue(), QStringLiteral("Zoë"), QJsonValue(), QJsonValue()};
+    return {id, QStringLiteral("name %1").arg(id), QJsonValue(), QJsonValue(), id * 0.5};
+}
+
+// openpyxl reads a row only as far as its last cell.
+QJsonArray trimmed(QJsonArray row)
+{
+    while (!row.isEmpty() && row.last().isNull())
+        row.removeLast();
+    return row;
+}
+
+} // namespace
+
+// CSV and .xlsx read back cell for cell by Python's csv module, openpyxl and gnumeric; rows past
+// a sheet's last go on in further sheets.
+TEST_F(PgTransfer, CsvAndXlsxReadBackCellForCell)
+{
+    TOracleDataSet ds(s.get());
+    ds.setReadBuffer(5);
+    ds.setQueryAllRecords(false);
+    ds.sql() << kQuery.arg(12);
+    ds.open();
+
+    struct CsvCase
+    {
+        QChar delimiter;
+        bool bom;
+    };
+    for (const CsvCase &c : {CsvCase{u',', false}, CsvCase{u';', true}, CsvCase{u'\t', false}}) {
+        SCOPED_TRACE(QString(c.delimiter).toStdString());
+        const QString csv = dir.filePath(QStringLiteral("rows.csv"));
+        TransferToCsvFile(&ds, csv, {c.delimiter, c.bom});
+        const QByteArray bytes = contents(csv);
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), c.bom);
+        const QByteArray d = QString(c.delimiter).toUtf8();
+        EXPECT_TRUE(bytes.contains("\r\n2" + d + d + "Zoë" + d + d + "\r\n"))
+            << "NULL is an empty field";
+        const QJsonArray records = readJson({"csv", csv, QString(c.delimiter)});
+        ASSERT_EQ(records.size(), 13);
+        EXPECT_EQ(records[0].toArray(), (QJsonArray{"ID", "NAME", "NOTE", "HIRED", "AMOUNT"}));
+        for (int id = 1; id <= 12; ++id) {
+            const QStringList expected = probeRow(id);
+            QJsonArray row;
+            for (const QString &v : expected)
+                row.append(v);
+            EXPECT_EQ(records[id].toArray(), row) << id;
+        }
+    }
+    EXPECT_THROW(TransferToCsvFile(&ds, dir.filePath(QStringLiteral("bad.csv")), {u'"', false}),
+                 std::runtime_error);
+
+    const QString book = dir.filePath(QStringLiteral("rows.xlsx"));
+    TransferToXlsxFile(&ds, book, {}, 5);
+    EXPECT_EQ(ds.recNo(), 0);
+    const QJsonArray sheets = readJson({"xlsx", book});
+    ASSERT_EQ(sheets.size(), 3);
+    for (int s = 0; s < 3; ++s) {
+        const QJsonObject sheet = sheets[s].toObject();
+        EXPECT_EQ(sheet["name"].toString(), QStringLiteral("Sheet%1").arg(s + 1));
+        const QJsonArray rows = sheet["rows"].toArray();
+        ASSERT_EQ(rows.size(), s < 2 ? 6 : 3) << s;
+        EXPECT_EQ(rows[0].toArray(), typedRow(0));
+        for (int r = 1; r < rows.size(); ++r) {
+            const int id = s * 5 + r;
+            EXPECT_EQ(trimmed(rows[r].toArray()), trimmed(typedRow(id))) << id;
+        }
+    }
+    // gnumeric reads the same workbook: its second sheet as CSV.
+    QProcess ss;
+    ss.start(QStringLiteral("ssconvert"),
+             {QStringLiteral("-S"), book, dir.filePath(QStringLiteral("sheet.csv"))});
+    ss.waitForFinished(120000);
+    ASSERT_EQ(ss.exitCode(), 0) << ss.readAllStandardError().toStdString();
+    const QJsonArray second = readJson({"csv", dir.filePath(QStringLiteral("sheet.csv.1")), ","});
+    ASSERT_EQ(second.size(), 6);
+    EXPECT_EQ(second[0].toArray(), (QJsonArray{"ID", "NAME", "NOTE", "HIRED", "AMOUNT"}));
+    EXPECT_EQ(second[1].toArray(), (QJsonArray{"6", "name 6", "", "", "3"}));
+
+    // A cancelled transfer leaves the file that was there as it was.
+    QFile::remove(book);
+    EXPECT_THROW(TransferToXlsxFile(&ds, book, [](qint64 rows) { return rows < 4; }),
+                 std::runtime_error);
+    EXPECT_FALSE(QFile::exists(book));
+    EXPECT_THROW(TransferToCsvFile(&ds, dir.filePath(QStringLiteral("rows.csv")), {},
+                                   [](qint64 rows) { return rows < 4; }),
+                 std::runtime_error);
+    EXPECT_EQ(readJson({"csv", dir.filePath(QStringLiteral("rows.csv")), "\t"}).size(), 13);
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Hidden | QDir::Files))
+        EXPECT_FALSE(name.startsWith(u'.')) << "a temporary file is left: " << name.toStdString();
 }

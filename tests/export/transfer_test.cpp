@@ -6,6 +6,7 @@
 #include "scripteddriver.h"
 #include "scriptedui.h"
 #include "tappcontext.h"
+#include "tcsvoptionsform.h"
 #include "tmainform.h"
 #include "toracledataset.h"
 #include "tregistry.h"
@@ -25,6 +26,11 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QPushButton>
+#include <QProgressDialog>
+#include <QComboBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -441,4 +447,74 @@ TEST_F(Transfer, TheSaveDialogOffersTheWritersVersionsAndTheRegistryKeepsTheChoi
     EXPECT_EQ(savedWorkbookVersion(), xls97);
     EXPECT_EQ(form->XLSWrite1().XLSVersion(), xls97);
     EXPECT_FALSE(xlstest::readStream(path("again.xls"), "Workbook").isEmpty());
+}
+
+// The ASCII button's dialog offers CSV: its options are asked (and kept for the next time), the
+// file is RFC 4180. The Excel button's dialog offers .xlsx.
+TEST_F(Transfer, CsvAndXlsxAreOfferedBesideTheSpecsFormats)
+{
+    open(kRows);
+    ui.filterAnswers << QStringLiteral("CSV Files (*.csv)");
+    QTimer::singleShot(0, [&] {
+        TCsvOptionsForm *options = form->csvOptionsForm();
+        ASSERT_NE(options, nullptr);
+        options->delimiterBox()->setCurrentIndex(options->delimiterBox()->findText(
+            QStringLiteral("Semicolon (;)")));
+        options->accept();
+    });
+    click("ASCIIButton", path("out.csv"));
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.value(0).text.toStdString();
+    EXPECT_EQ(contents(path("out.csv")).toStdString(),
+              QByteArray("ID;NAME;NOTE;HIRED\r\n"
+                         "1;O'Hara;\"line one\nline two\";05.03.2024\r\n"
+                         "2;;Zoë – ünïcode;05.03.2024 13:45:00\r\n"
+                         "3;it's 'quoted';\"cr lf\r\nand a lone\rcr\";\r\n"
+                         "4;\"\";;\r\n")
+                  .toStdString())
+        << "NULL is an empty field, an empty text a pair of quotes";
+    EXPECT_EQ(TCsvOptions::saved().delimiter, QChar(u';'));
+    EXPECT_TRUE(ui.fileDialogs.last().filter.contains(QStringLiteral("CSV Files (*.csv)")));
+    expectPutBack();
+
+    // Cancelling the options writes nothing.
+    QTimer::singleShot(0, [&] { form->csvOptionsForm()->reject(); });
+    click("ASCIIButton", path("none.csv"));
+    EXPECT_FALSE(QFile::exists(path("none.csv")));
+
+    ui.buttonAnswers << QMessageBox::No;
+    click("ExcelButton", path("out.xlsx"));
+    EXPECT_TRUE(ui.fileDialogs.last().filter.contains(QStringLiteral("Excel Workbook (*.xlsx)")));
+    EXPECT_TRUE(contents(path("out.xlsx")).startsWith("PK")) << "a zip package";
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages.first().text,
+              QStringLiteral("File successfully transfered! Would you like to launch Excel?"));
+    expectPutBack();
+}
+
+// Cancel in the progress dialog stops a long transfer and leaves no file behind.
+TEST_F(Transfer, CancelInTheProgressDialogLeavesNoFile)
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < 200000; ++i)
+        rows.append({QString::number(i), QStringLiteral("name"), QVariant(), QVariant()});
+    open(rows);
+    for (const char *button : {"ASCIIButton", "ExcelButton"}) {
+        SCOPED_TRACE(button);
+        const QString file = path(qstrcmp(button, "ASCIIButton") == 0 ? "long.txt" : "long.xls");
+        ui.messages.clear();
+        // The user presses Cancel as soon as the transfer shows its progress.
+        QTimer canceller;
+        canceller.setInterval(5);
+        QObject::connect(&canceller, &QTimer::timeout, [&] {
+            if (QProgressDialog *p = form->transferProgress())
+                p->findChild<QPushButton *>()->click();
+        });
+        canceller.start();
+        click(button, file);
+        canceller.stop();
+        EXPECT_FALSE(QFile::exists(file));
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_EQ(ui.messages.first().text, QStringLiteral("Transfer cancelled: the file was not written."));
+        expectPutBack();
+    }
 }

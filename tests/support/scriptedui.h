@@ -38,9 +38,10 @@ public:
     std::optional<QFont> chooseFont(QWidget *, const QFont &) override { return std::nullopt; }
     void setClipboardText(const QString &text) override { clipboard = text; }
     QString clipboardText() override { return clipboard; }
+    bool shellSucceeds = true; // false: as on a machine without a program for the file
     bool openWithShell(const QString &path) override
     {
         shellOpened << path;
-        return true;
+        return shellSucceeds;
     }
 };

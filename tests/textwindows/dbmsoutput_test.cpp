@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -184,4 +185,19 @@ TEST_F(DbmsOutput, ClosingTheMainWindowClosesOutputWindows)
     main->close();
     EXPECT_TRUE(db.sqlTexts().contains(QStringLiteral("dbms_output.disable")));
     EXPECT_TRUE(TFormStorage(QStringLiteral("DBMS")).exists());
+}
+
+// At its floating size every control shows whole, the check box's caption included.
+TEST_F(DbmsOutput, NothingIsClippedAtTheFloatingSize)
+{
+    TDBMSForm *form = main->openDBMSOutput();
+    QApplication::processEvents();
+    ASSERT_EQ(form->size(), QSize(TDBMSForm::FloatingWidth, TDBMSForm::FloatingHeight));
+    for (QWidget *w : {static_cast<QWidget *>(form->CheckBox1()),
+                       static_cast<QWidget *>(form->Label1()),
+                       static_cast<QWidget *>(form->Edit1())}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_GE(w->width(), w->sizeHint().width());
+        EXPECT_LE(w->mapTo(form, QPoint(w->width(), 0)).x(), form->width());
+    }
 }

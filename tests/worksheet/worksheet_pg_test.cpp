@@ -11,9 +11,12 @@
 #include "tsqlform.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -153,4 +156,47 @@ TEST_F(WorksheetPg, TheFailingPlaceOfAStatementIsSelected)
     EXPECT_EQ(line, 3);
     run(QStringLiteral("update emp set sal = sal wher empno = 1"));
     EXPECT_EQ(form->RichEdit()->selectedText(), QStringLiteral("wher"));
+}
+
+// A value the server refuses: the message says why, the row stays in edit mode with what was
+// typed, the grid stays on the cell, and nothing was committed.
+TEST_F(WorksheetPg, ARefusedPostKeepsTheRowInEdit)
+{
+    run(QStringLiteral(
+        "create table refused_t (id number primary key, qty number check (qty > 0))"));
+    run(QStringLiteral(
+        "insert into refused_t values (1, 5)\n/\ninsert into refused_t values (2, 6)\n/\n"
+        "commit\n/\n"));
+    EXPECT_EQ(run(QStringLiteral("select id, qty from refused_t order by id")),
+              QStringLiteral("Statement executed succesfully"));
+    QTableView *grid = form->DBGrid1();
+    form->show();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    // The first key opens the cell's editor; the rest go to it.
+    QTest::keyClick(grid, Qt::Key_Minus);
+    auto *editor = grid->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("3"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ui.messages.clear();
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages.first().text.contains(QStringLiteral("check")))
+        << ui.messages.first().text.toStdString();
+    EXPECT_EQ(form->Query()->state(), TDataSetState::Edit);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 1));
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("-3"));
+    auto other = logOnTestSession();
+    TOracleQuery q(other.get());
+    q.sql() << QStringLiteral("select qty from refused_t where id = 1");
+    q.execute();
+    EXPECT_EQ(q.fieldAsString(0), QStringLiteral("5"));
+    q.close();
+    other.reset();
+    // Esc gives the typing up, and the row shows the stored value again.
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(form->Query()->state(), TDataSetState::Browse);
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("5"));
+    run(QStringLiteral("drop table refused_t"));
 }

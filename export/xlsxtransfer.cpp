@@ -1,0 +1,214 @@
+#include "xlsxtransfer.h"
+
+#include "fieldvalue.h"
+#include "toracledataset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <xlsxwriter.h>
+
+namespace {
+
+// Excel keeps 15 significant digits; a longer number stays whole as text.
+bool fitsACell(QByteArrayView digits)
+{
+    int significant = 0;
+    bool leading = true;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            continue;
+        if (leading && c == '0')
+            continue;
+        leading = false;
+        ++significant;
+    }
+    return significant <= 15;
+}
+
+class XlsxWriter
+{
+public:
+    XlsxWriter(const QString &target, const QString &temporary)
+        : m_target(target), m_temporary(temporary)
+    {
+        lxw_workbook_options options = {};
+        options.constant_memory = LXW_TRUE;
+        // Rows wait on disk until a sheet is closed; beside the file, not in a small /tmp.
+        m_tmpdir = QFile::encodeName(QFileInfo(temporary).absolutePath());
+        options.tmpdir = m_tmpdir.data();
+        m_name = QFile::encodeName(temporary);
+        m_book = workbook_new_opt(m_name.constData(), &options);
+        if (!m_book)
+            throw std::runtime_error(
+                QStringLiteral("Cannot create the workbook \"%1\".").arg(target).toStdString());
+        m_bold = workbook_add_format(m_book);
+        format_set_bold(m_bold);
+        m_date = workbook_add_format(m_book);
+        format_set_num_format(m_date, "yyyy-mm-dd");
+        m_dateTime = workbook_add_format(m_book);
+        format_set_num_format(m_dateTime, "yyyy-mm-dd hh:mm:ss");
+    }
+    ~XlsxWriter()
+    {
+        if (m_book) {
+            // Abandoned: the half-written workbook goes.
+            workbook_close(m_book);
+            QFile::remove(m_temporary);
+        }
+    }
+
+    void newSheet()
+    {
+        const QByteArray name = QStringLiteral("Sheet%1").arg(++m_sheets).toUtf8();
+        m_sheet = workbook_add_worksheet(m_book, name.constData());
+        if (!m_sheet)
+            throw std::runtime_error("Cannot add a sheet to the workbook.");
+    }
+    void text(int row, int column, QByteArrayView value, lxw_format *format = nullptr)
+    {
+        // The grid's CR LF for a line break is the database's LF.
+        m_buffer = QByteArray(value.data(), value.size());
+        m_buffer.replace("\r\n", "\n");
+        check(worksheet_write_string(m_sheet, row, column, m_buffer.constData(), format), row,
+              column);
+    }
+    void header(int column, const QString &name) { text(0, column, name.toUtf8(), m_bold); }
+    void number(int row, int column, QByteArrayView digits)
+    {
+        bool ok = false;
+        const double v = QByteArray::fromRawData(digits.data(), digits.size()).toDouble(&ok);
+        if (!ok || !fitsACell(digits)) {
+            text(row, column, digits);
+            return;
+        }
+        check(worksheet_write_number(m_sheet, row, column, v, nullptr), row, column);
+    }
+    void date(int row, int column, QByteArrayView shown)
+    {
+        // Excel's dates begin in 1900; anything else (and a date with a fraction of a second, a
+        // zone or an era, which the regional form does not hold) keeps its text.
+        const QDateTime d = parseRegionalDate(QString::fromUtf8(shown));
+        if (!d.isValid() || d.date().year() < 1900) {
+            text(row, column, shown);
+            return;
+        }
+        const QTime t = d.time();
+        lxw_datetime dt = {d.date().year(), d.date().month(), d.date().day(), t.hour(), t.minute(),
+                           double(t.second())};
+        const bool timeOfDay = t != QTime(0, 0);
+        check(worksheet_write_datetime(m_sheet, row, column, &dt, timeOfDay ? m_dateTime : m_date),
+              row, column);
+    }
+    void close()
+    {
+        lxw_workbook *book = m_book;
+        m_book = nullptr;
+        const lxw_error e = workbook_close(book);
+        if (e != LXW_NO_ERROR) {
+            QFile::remove(m_temporary);
+            throw std::runtime_error(QStringLiteral("Cannot write \"%1\": %2")
+                                         .arg(m_target, QString::fromUtf8(lxw_strerror(e)))
+                                         .toStdString());
+        }
+        // rename() puts the complete file in place in one step, replacing an older one.
+        if (std::rename(m_name.constData(), QFile::encodeName(m_target).constData()) != 0) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            QFile::remove(m_temporary);
+            throw std::runtime_error(
+                QStringLiteral("Cannot write \"%1\": %2").arg(m_target, why).toStdString());
+        }
+    }
+
+private:
+    void check(lxw_error e, int row, int column)
+    {
+        if (e == LXW_NO_ERROR)
+            return;
+        if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+            throw std::runtime_error(QStringLiteral("Cell R%1,C%2: text longer than 32767 "
+                                                    "characters, which a workbook cell cannot hold")
+                                         .arg(row + 1)
+                                         .arg(column + 1)
+                                         .toStdString());
+        throw std::runtime_error(QStringLiteral("Cell R%1,C%2: %3")
+                                     .arg(row + 1)
+                                     .arg(column + 1)
+                                     .arg(QString::fromUtf8(lxw_strerror(e)))
+                                     .toStdString());
+    }
+
+    QString m_target, m_temporary;
+    QByteArray m_name, m_tmpdir, m_buffer;
+    lxw_workbook *m_book = nullptr;
+    lxw_worksheet *m_sheet = nullptr;
+    lxw_format *m_bold = nullptr, *m_date = nullptr, *m_dateTime = nullptr;
+    int m_sheets = 0;
+};
+
+} // namespace
+
+void TransferToXlsxFile(TOracleDataSet *dataSet, const QString &fileName,
+                        const TTransferProgress &progress, int rowsPerSheet)
+{
+    // A name of our own beside the target, so that the final rename stays on one file system.
+    QTemporaryFile claim(QFileInfo(fileName).absoluteDir().filePath(
+        QStringLiteral(".%1.XXXXXX").arg(QFileInfo(fileName).fileName())));
+    if (!claim.open())
+        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2")
+                                     .arg(fileName, claim.errorString())
+                                     .toStdString());
+    claim.setAutoRemove(false);
+    const QString temporary = claim.fileName();
+    claim.close();
+    XlsxWriter out(fileName, temporary);
+    walkDataSetFromFirstRow(dataSet, [&] {
+        const int fields = dataSet->fieldCount();
+        if (fields > 16384)
+            throw std::runtime_error("A worksheet has 16384 columns: the result has more.");
+        QList<TFieldType> types;
+        for (int i = 0; i < fields; ++i)
+            types << dataSet->fieldType(i);
+        auto startSheet = [&] {
+            out.newSheet();
+            for (int i = 0; i < fields; ++i)
+                out.header(i, dataSet->fieldName(i));
+        };
+        startSheet();
+        qint64 rows = 0;
+        int row = 0;
+        while (!dataSet->eof()) {
+            if (row == rowsPerSheet) {
+                startSheet();
+                row = 0;
+            }
+            ++row;
+            for (int i = 0; i < fields; ++i) {
+                if (dataSet->fieldIsNull(i))
+                    continue;
+                const QByteArrayView value = dataSet->fieldAsUtf8(i);
+                switch (types[i]) {
+                case TFieldType::Integer:
+                case TFieldType::Float:
+                    out.number(row, i, value);
+                    break;
+                case TFieldType::Date:
+                    out.date(row, i, value);
+                    break;
+                default:
+                    out.text(row, i, value);
+                }
+            }
+            ++rows;
+            if (progress && !progress(rows))
+                throw std::runtime_error(transferCancelledText().toStdString());
+            dataSet->next();
+        }
+    });
+    out.close();
+}
