@@ -108,12 +108,12 @@ private:
     QString m_pid;
 };
 
-// The sessions of SCOTT's whose column query of a comparison waits for a lock.
+// The sessions of SCOTT's that wait for a lock: only a comparison's column query does in these
+// tests (the driver may be reading it through a cursor, so the text seen is its FETCH).
 QString waitingComparisons()
 {
     return psqlAdmin(QStringLiteral("select count(*) from pg_stat_activity where usename = 'scott' "
-                                    "and wait_event_type = 'Lock' and query ilike "
-                                    "'%data_length, data_scale%'"));
+                                    "and wait_event_type = 'Lock'"));
 }
 
 bool comparisonWaitsForTheLock()
