@@ -596,7 +596,7 @@ void TMainForm::ASCIIButtonClick()
     TOracleDataSet *dataSet = m_context->exportDataSet();
     if (!dataSet)
         return;
-    // RFC 4180 CSV beside the spec's quoted text, chosen by its filter or the file's suffix.
+    // RFC 4180 CSV beside the classic quoted text, chosen by its filter or the file's suffix.
     const QString filter = m_saveDialog1.filter;
     QString chosenFilter;
     m_saveDialog1.filter.replace(QStringLiteral("Text Files (*.txt);;"),
