@@ -146,21 +146,23 @@ QList<PgTranslated> translateOracleStatement(const QString &sql, const PgTransla
 
     // Statements that may carry a password are read from the text as written: the generic
     // rewrites below would change a quoted password's case.
-    if (w0 == QLatin1String("CREATE") && w1 == QLatin1String("USER") &&
-        raw.findWord(0, raw.size(), "IDENTIFIED") >= 0)
-        return createUser(raw, ctx);
     auto has = [&](const char *w) { return raw.findWord(0, raw.size(), w) >= 0; };
+    if (w0 == QLatin1String("CREATE") && w1 == QLatin1String("USER") &&
+        (has("IDENTIFIED") || has("TABLESPACE") || has("QUOTA") || has("PROFILE")))
+        return createUser(raw, ctx);
     if (w0 == QLatin1String("ALTER") && w1 == QLatin1String("USER") &&
         (has("IDENTIFIED") || has("ACCOUNT") || has("QUOTA") || has("TABLESPACE")))
         return alterUser(raw, ctx);
-    if (w0 == QLatin1String("CREATE") && w1 == QLatin1String("ROLE") && has("IDENTIFIED"))
-        return createRole(raw, ctx);
     if ((w0 == QLatin1String("CREATE") || w0 == QLatin1String("ALTER")) &&
-        (w1 == QLatin1String("USER") || w1 == QLatin1String("ROLE"))) {
-        if (auto t = pgPassword(raw, ctx))
-            return *t;
-        return {{sql, true}};
-    }
+        w1 == QLatin1String("ROLE") && has("IDENTIFIED"))
+        return roleIdentified(raw, ctx);
+    if ((w0 == QLatin1String("CREATE") || w0 == QLatin1String("ALTER")) &&
+        (w1 == QLatin1String("USER") || w1 == QLatin1String("ROLE") ||
+         w1 == QLatin1String("GROUP")))
+        return pgRoleStatement(raw, ctx);
+    if (w0 == QLatin1String("GRANT") && has("IDENTIFIED"))
+        return grantIdentified(raw, ctx);
+    refuseStrayPassword(raw);
 
     const QString text = rewriteGeneric(sql);
     const Stmt s(text, true);

@@ -148,8 +148,13 @@ std::optional<QList<PgTranslated>> qualifyCreate(const Stmt &s, const PgTranslat
 // Administration statements (pgtranslatoradmin.cpp).
 QList<PgTranslated> createUser(const Stmt &s, const PgTranslationContext &ctx);
 QList<PgTranslated> alterUser(const Stmt &s, const PgTranslationContext &ctx);
-QList<PgTranslated> createRole(const Stmt &s, const PgTranslationContext &ctx);
-std::optional<QList<PgTranslated>> pgPassword(const Stmt &s, const PgTranslationContext &ctx);
+QList<PgTranslated> roleIdentified(const Stmt &s, const PgTranslationContext &ctx);
+QList<PgTranslated> grantIdentified(const Stmt &s, const PgTranslationContext &ctx);
+QList<PgTranslated> pgRoleStatement(const Stmt &s, const PgTranslationContext &ctx);
+// Raises for the statements that would reach the server only to fail there, with a password in
+// their text, and so in the server's log (IDENTIFIED BY where no statement takes it, SQL*Plus's
+// CONNECT user/password).
+void refuseStrayPassword(const Stmt &s);
 std::optional<QList<PgTranslated>> grantRevoke(const Stmt &s);
 std::optional<QList<PgTranslated>> compile(const Stmt &s);
 std::optional<QList<PgTranslated>> alterTrigger(const Stmt &s);

@@ -10,13 +10,32 @@
 namespace pgtranslator {
 namespace {
 
+// The error names the place, never the word: the word may be the password.
+[[noreturn]] void refuseAt(const Stmt &s, int at, const QString &message)
+{
+    throw EOracleError(message, QString(), at >= 0 && at < s.size() ? s.sig[at].start + 1 : 0);
+}
+
+[[noreturn]] void refusePassword(const Stmt &s, int at)
+{
+    refuseAt(s, at,
+             QStringLiteral("The statement holds a password in a form that cannot be "
+                            "translated; it was not sent, so that the password does not "
+                            "reach the server's logs"));
+}
+
+// A password as Oracle writes it (a name, a quoted name) or PostgreSQL does (a plain text
+// literal). Any other token (an E'' or dollar-quoted text, a number, an operator) is refused
+// rather than guessed at: a verifier of the wrong text would lock the user out.
 QString passwordOf(const Stmt &s, int i)
 {
     if (s.sig[i].kind == SqlToken::QuotedIdentifier)
         return unquoteIdent(s.tok(i));
-    if (s.sig[i].kind == SqlToken::String)
-        return s.tok(i).mid(1, s.tok(i).size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-    return s.tok(i);
+    if (s.sig[i].kind == SqlToken::Word)
+        return s.tok(i);
+    if (auto text = stringContent(s, i))
+        return *text;
+    refusePassword(s, i);
 }
 
 QString verifier(const PgTranslationContext &ctx, const QString &password)
@@ -25,13 +44,6 @@ QString verifier(const PgTranslationContext &ctx, const QString &password)
         throw EOracleError(QStringLiteral("The password cannot be encrypted on this connection; "
                                           "the statement was not sent"));
     return ctx.encryptPassword(password);
-}
-
-[[noreturn]] void refusePassword()
-{
-    throw EOracleError(QStringLiteral("The statement holds a password in a form that cannot be "
-                                      "translated; it was not sent, so that the password does not "
-                                      "reach the server's logs"));
 }
 
 bool isVerifier(const QString &literal)
@@ -93,21 +105,60 @@ const SysPrivilege kSysPrivileges[] = {
 
 } // namespace
 
-// PostgreSQL's own PASSWORD 'text': the literal becomes its verifier.
-std::optional<QList<PgTranslated>> pgPassword(const Stmt &s, const PgTranslationContext &ctx)
+// PostgreSQL's own CREATE | ALTER ROLE | USER | GROUP. A PASSWORD 'text' becomes its verifier.
+// A word that is none of the statement's options would have the server reject it and write it,
+// password and all, to its log (a misspelt PASSWORD, a password without its quotes, Oracle's
+// clauses that PostgreSQL lacks): such a statement is refused before it is sent. Whatever
+// follows SET, RESET or RENAME holds no password and is left to the server.
+QList<PgTranslated> pgRoleStatement(const Stmt &s, const PgTranslationContext &ctx)
 {
+    static const QStringList options = {
+        "SUPERUSER", "NOSUPERUSER", "CREATEDB",   "NOCREATEDB", "CREATEROLE",  "NOCREATEROLE",
+        "INHERIT",   "NOINHERIT",   "LOGIN",      "NOLOGIN",    "REPLICATION", "NOREPLICATION",
+        "BYPASSRLS", "NOBYPASSRLS", "CONNECTION", "LIMIT",      "ENCRYPTED",   "PASSWORD",
+        "NULL",      "VALID",       "UNTIL",      "SYSID",      "WITH",        "IN",
+        "ADD",       "DROP"};
+    // Each is followed by a list of role names.
+    static const QStringList nameLists = {"ROLE", "GROUP", "USER", "ADMIN"};
+    const int n = s.op(s.size() - 1, ";") ? s.size() - 1 : s.size();
+    if (!s.isName(2))
+        refusePassword(s, 2);
     QList<Edit> edits;
-    for (int i = 0; i + 1 < s.size(); ++i) {
-        if (s.word(i, "PASSWORD") && s.sig[i + 1].kind == SqlToken::String) {
+    for (int i = 3; i < n; ++i) {
+        const QString w = s.up(i);
+        if (w == QLatin1String("SET") || w == QLatin1String("RESET") ||
+            w == QLatin1String("RENAME") || (w == QLatin1String("IN") && s.word(i + 1, "DATABASE")))
+            break;
+        if (nameLists.contains(w)) {
+            while (s.isName(i + 1) && s.op(i + 2, ","))
+                i += 2;
+            if (!s.isName(i + 1))
+                refusePassword(s, i + 1);
+            ++i;
+        } else if (w == QLatin1String("PASSWORD") && i + 1 < n) {
+            if (s.word(i + 1, "NULL"))
+                continue;
+            if (s.sig[i + 1].kind != SqlToken::String)
+                refusePassword(s, i + 1);
             const QString pw = passwordOf(s, i + 1);
             if (!isVerifier(pw))
                 edits.append({s.sig[i + 1].start, s.sig[i + 1].length,
                               pgQuoteLiteral(verifier(ctx, pw))});
+            ++i;
+        } else {
+            const bool value =
+                (s.sig[i].kind == SqlToken::String && s.word(i - 1, "UNTIL")) ||
+                (s.sig[i].kind == SqlToken::Number &&
+                 (s.word(i - 1, "LIMIT") || s.word(i - 1, "SYSID") || s.op(i - 1, "-"))) ||
+                (s.op(i, "-") && s.word(i - 1, "LIMIT"));
+            if (!value && !(s.sig[i].kind == SqlToken::Word && options.contains(w)))
+                refuseAt(s, i,
+                         QStringLiteral("This word is none of the options of a role; the "
+                                        "statement was not sent, so that a password in it "
+                                        "does not reach the server's logs"));
         }
     }
-    if (edits.isEmpty())
-        return std::nullopt;
-    return QList<PgTranslated>{{applyEdits(s.text, edits), true}};
+    return {{applyEdits(s.text, edits), true}};
 }
 
 // CREATE USER u IDENTIFIED BY p DEFAULT TABLESPACE d TEMPORARY TABLESPACE t: a login role with
@@ -115,7 +166,7 @@ std::optional<QList<PgTranslated>> pgPassword(const Stmt &s, const PgTranslation
 QList<PgTranslated> createUser(const Stmt &s, const PgTranslationContext &ctx)
 {
     if (!s.isName(2))
-        refusePassword();
+        refusePassword(s, 2);
     QString pw = QStringLiteral("NULL"), def = QStringLiteral("NULL"), temp = QStringLiteral("NULL");
     int n = s.op(s.size() - 1, ";") ? s.size() - 1 : s.size();
     for (int i = 3; i < n;) {
@@ -137,7 +188,7 @@ QList<PgTranslated> createUser(const Stmt &s, const PgTranslationContext &ctx)
         } else if (s.word(i, "PROFILE") && s.word(i + 1, "DEFAULT")) {
             i += 2;
         } else {
-            refusePassword();
+            refusePassword(s, i);
         }
     }
     return {{QStringLiteral("CALL sys.torvane_create_user(") + pgQuoteLiteral(pgNameOf(s, 2)) +
@@ -150,7 +201,7 @@ QList<PgTranslated> createUser(const Stmt &s, const PgTranslationContext &ctx)
 QList<PgTranslated> alterUser(const Stmt &s, const PgTranslationContext &ctx)
 {
     if (!s.isName(2))
-        refusePassword();
+        refusePassword(s, 2);
     const QString role = QStringLiteral("ALTER ROLE ") + pgQuoteIdent(pgNameOf(s, 2));
     QStringList out;
     int n = s.op(s.size() - 1, ";") ? s.size() - 1 : s.size();
@@ -173,38 +224,97 @@ QList<PgTranslated> alterUser(const Stmt &s, const PgTranslationContext &ctx)
                 ++on;
             i = on + 2;
         } else {
-            refusePassword();
+            refusePassword(s, i);
         }
     }
     if (out.isEmpty())
-        refusePassword();
+        refusePassword(s, n);
     if (out.size() == 1)
         return {{out.first(), true}};
     return {{doBlock(out), true}};
 }
 
-// CREATE ROLE r [NOT IDENTIFIED | IDENTIFIED BY p | IDENTIFIED EXTERNALLY | GLOBALLY]. PostgreSQL
-// roles have no password of their own to enable them; the one given is stored as the role's
-// login password (a role without LOGIN cannot use it), and EXTERNALLY makes a role without one.
-QList<PgTranslated> createRole(const Stmt &s, const PgTranslationContext &ctx)
+// CREATE | ALTER ROLE r [NOT IDENTIFIED | IDENTIFIED BY p | IDENTIFIED EXTERNALLY | GLOBALLY].
+// PostgreSQL roles have no password of their own to enable them; the one given is stored as the
+// role's login password (a role without LOGIN cannot use it), and EXTERNALLY or NOT IDENTIFIED
+// leave a role without one.
+QList<PgTranslated> roleIdentified(const Stmt &s, const PgTranslationContext &ctx)
 {
     if (!s.isName(2))
-        refusePassword();
-    QString out = QStringLiteral("CREATE ROLE ") + pgQuoteIdent(pgNameOf(s, 2));
+        refusePassword(s, 2);
+    const bool create = s.word(0, "CREATE");
+    QString out = (create ? QStringLiteral("CREATE ROLE ") : QStringLiteral("ALTER ROLE ")) +
+                  pgQuoteIdent(pgNameOf(s, 2));
+    QString password;
     int n = s.op(s.size() - 1, ";") ? s.size() - 1 : s.size();
     for (int i = 3; i < n;) {
         if (s.word(i, "IDENTIFIED") && s.word(i + 1, "BY") && i + 2 < n) {
-            out += QStringLiteral(" PASSWORD ") + pgQuoteLiteral(verifier(ctx, passwordOf(s, i + 2)));
+            password = pgQuoteLiteral(verifier(ctx, passwordOf(s, i + 2)));
             i += 3;
         } else if (s.word(i, "IDENTIFIED") && (s.word(i + 1, "EXTERNALLY") || s.word(i + 1, "GLOBALLY"))) {
+            password = QStringLiteral("NULL");
             i += 2;
         } else if (s.word(i, "NOT") && s.word(i + 1, "IDENTIFIED")) {
+            password = QStringLiteral("NULL");
             i += 2;
         } else {
-            refusePassword();
+            refusePassword(s, i);
         }
     }
+    if (!password.isEmpty() && !(create && password == QLatin1String("NULL")))
+        out += QStringLiteral(" PASSWORD ") + password;
     return {{out, true}};
+}
+
+// GRANT privileges TO u1, u2 IDENTIFIED BY p1, p2 [WITH ADMIN OPTION]: each grantee's password
+// is set (to its verifier), then the privileges granted, in one step. PostgreSQL's GRANT has no
+// such clause, and an existing grantee is required: the statement creates no user.
+QList<PgTranslated> grantIdentified(const Stmt &s, const PgTranslationContext &ctx)
+{
+    const int n = s.op(s.size() - 1, ";") ? s.size() - 1 : s.size();
+    const int id = s.findWord(1, n, "IDENTIFIED");
+    const int to = s.findWord(1, n, "TO");
+    if (to < 0 || id < to || !s.word(id + 1, "BY") || s.findWord(1, to, "ON") >= 0)
+        refusePassword(s, id);
+    int passwordsEnd = s.findWord(id + 2, n, "WITH");
+    if (passwordsEnd < 0)
+        passwordsEnd = n;
+    const auto grantees = s.splitCommas(to + 1, id);
+    const auto passwords = s.splitCommas(id + 2, passwordsEnd);
+    if (grantees.size() != passwords.size())
+        refusePassword(s, id);
+    QStringList statements;
+    for (qsizetype k = 0; k < grantees.size(); ++k) {
+        const auto [ga, gb] = grantees[k];
+        const auto [pa, pb] = passwords[k];
+        if (gb - ga != 1 || !s.isName(ga) || s.word(ga, "PUBLIC"))
+            refusePassword(s, ga);
+        if (pb - pa != 1)
+            refusePassword(s, pa);
+        statements << QStringLiteral("ALTER ROLE ") + pgQuoteIdent(pgNameOf(s, ga)) +
+                          QStringLiteral(" PASSWORD ") +
+                          pgQuoteLiteral(verifier(ctx, passwordOf(s, pa)));
+    }
+    // The GRANT without its passwords goes the way of any other.
+    QString grant = s.text.left(s.sig[id].start);
+    if (passwordsEnd < n)
+        grant += s.span(passwordsEnd, n);
+    const Stmt g(rewriteGeneric(grant), true);
+    const auto translated = grantRevoke(g);
+    statements << (translated ? translated->last().sql : g.text);
+    return {{doBlock(statements), true}};
+}
+
+void refuseStrayPassword(const Stmt &s)
+{
+    if (s.word(0, "CONNECT") || s.word(0, "CONN"))
+        throw EOracleError(QStringLiteral("CONNECT is a command of SQL*Plus, not a statement: log "
+                                          "on from the logon window or the command line. It was "
+                                          "not sent, so that a password in it does not reach the "
+                                          "server's logs"));
+    for (int i = 0; i + 1 < s.size(); ++i)
+        if (s.word(i, "IDENTIFIED") && s.word(i + 1, "BY"))
+            refusePassword(s, i);
 }
 
 // GRANT a, b TO x / REVOKE a, b FROM x, where a and b are roles or system privileges. Object

@@ -119,11 +119,47 @@ create extension if not exists pg_buffercache;
 SQL
   pg_users | while read -r kind name pass; do
     [[ "$kind" == superuser ]] && continue
-    pg_psql "$dir" -d "$db" -v name="$name" -v pass="$pass" <<'SQL'
+    local verifier
+    verifier=$(printf '%s' "$pass" | pg_scram_verifier "$name")
+    pg_psql "$dir" -d "$db" -v name="$name" -v verifier="$verifier" <<'SQL'
 select format('create role %I login', :'name')
  where not exists (select 1 from pg_roles where rolname = :'name') \gexec
-select format('alter role %I password %L', :'name', :'pass') \gexec
+select format('alter role %I password %L', :'name', :'verifier') \gexec
 select format('create schema if not exists %I authorization %I', :'name', :'name') \gexec
 SQL
   done
+  # Clusters set up before the passwords went as verifiers still hold the set-up's statements,
+  # passwords in clear, in their statistics: those entries go.
+  pg_psql "$dir" -d "$db" <<'SQL' >/dev/null
+select count(pg_stat_statements_reset(userid, dbid, queryid)) from pg_stat_statements
+ where query ~* 'password\s+''' and query !~* 'password\s+''(SCRAM-SHA-256\$|md5)';
+SQL
+}
+
+# pg_scram_verifier NAME: the SCRAM-SHA-256 verifier of the password on standard input, made by
+# libpq as psql's \password makes it, so that only the verifier reaches the server and its
+# statement statistics (V$SQLAREA), never the password. libpq needs a connection object for its
+# error texts but no connection: an unknown option gives one without contacting anything.
+pg_scram_verifier() {
+  /usr/bin/python3 -c '
+import ctypes, sys
+pq = ctypes.CDLL("libpq.so.5")
+pq.PQconnectStart.restype = ctypes.c_void_p
+pq.PQconnectStart.argtypes = [ctypes.c_char_p]
+pq.PQencryptPasswordConn.restype = ctypes.c_void_p
+pq.PQencryptPasswordConn.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_char_p,
+                                     ctypes.c_char_p]
+pq.PQerrorMessage.restype = ctypes.c_char_p
+pq.PQerrorMessage.argtypes = [ctypes.c_void_p]
+pq.PQfreemem.argtypes = [ctypes.c_void_p]
+pq.PQfinish.argtypes = [ctypes.c_void_p]
+conn = pq.PQconnectStart(b"torvane_no_connection=1")
+v = pq.PQencryptPasswordConn(conn, sys.stdin.buffer.read(), sys.argv[1].encode(),
+                             b"scram-sha-256")
+if not v:
+    sys.exit("pg_scram_verifier: " + pq.PQerrorMessage(conn).decode(errors="replace").strip())
+print(ctypes.string_at(v).decode())
+pq.PQfreemem(v)
+pq.PQfinish(conn)
+' "$1"
 }

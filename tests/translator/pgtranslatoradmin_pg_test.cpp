@@ -130,6 +130,75 @@ TEST_F(Translated, UsersAndRolesWithoutClearPasswords)
     EXPECT_FALSE(serverSaw(pw3));
 }
 
+TEST_F(Translated, PasswordsGivenByGrantAndAlterRoleAndNearMissesStayOffTheServer)
+{
+    auto dba = dbaSession();
+    psqlAdmin(
+        QStringLiteral("drop schema if exists tr_fred cascade; drop role if exists tr_fred; "
+                       "drop role if exists tr_r1; create role tr_fred login; create role tr_r1"));
+    auto logsOn = [](const QString &password) {
+        TOracleSession fred;
+        fred.setLogonUsername(QStringLiteral("TR_FRED"));
+        fred.setLogonPassword(password);
+        fred.setLogonDatabase(testService());
+        try {
+            fred.logOn();
+        } catch (const EOracleError &) {
+            return false;
+        }
+        return true;
+    };
+    const QString granted = uniquePassword();
+    value(dba.get(), QStringLiteral("GRANT TR_R1 TO TR_FRED IDENTIFIED BY ") + granted);
+    EXPECT_TRUE(logsOn(granted));
+    EXPECT_EQ(psqlAdmin(QStringLiteral("select pg_has_role('tr_fred', 'tr_r1', 'member')")),
+              QStringLiteral("t"));
+    const QString altered = uniquePassword();
+    value(dba.get(), QStringLiteral("ALTER ROLE TR_FRED IDENTIFIED BY \"") + altered + u'"');
+    EXPECT_TRUE(logsOn(altered));
+    EXPECT_FALSE(logsOn(granted));
+    // A GRANT that fails on the server after its password was set leaves the old password.
+    const QString failed = uniquePassword();
+    EXPECT_FALSE(errorOf(dba.get(),
+                         QStringLiteral("GRANT TR_NO_SUCH_ROLE TO TR_FRED IDENTIFIED BY ") + failed)
+                     .isEmpty());
+    EXPECT_TRUE(logsOn(altered));
+
+    const QString nearMiss = uniquePassword();
+    for (const QString &sql : {QStringLiteral("ALTER ROLE TR_FRED PASSWORD %1"),
+                               QStringLiteral("ALTER USER TR_FRED IDENTIFED BY %1"),
+                               QStringLiteral("CREAT USER TR_FRED IDENTIFIED BY %1"),
+                               QStringLiteral("CREATE DATABASE LINK TR_L CONNECT TO SCOTT "
+                                              "IDENTIFIED BY %1 USING 'db'"),
+                               QStringLiteral("CONNECT TR_FRED/%1")})
+        EXPECT_FALSE(errorOf(dba.get(), sql.arg(nearMiss)).isEmpty()) << sql.toStdString();
+    // The server does keep a failing statement's text: the check above can see one.
+    const QString sent = uniquePassword();
+    EXPECT_FALSE(errorOf(dba.get(), QStringLiteral("SELEC ") + sent).isEmpty());
+    EXPECT_TRUE(serverSaw(sent));
+    for (const QString &pw : {granted, altered, failed, nearMiss})
+        EXPECT_FALSE(serverSaw(pw)) << pw.toStdString();
+}
+
+// The database set-up gives the sample users their passwords as verifiers: the DBA's views of
+// the statements the server ran show none of them, and the users still log on with them.
+TEST_F(Translated, TheSetUpLeavesNoPasswordInTheStatementStatistics)
+{
+    auto dba = dbaSession();
+    for (const QString &user :
+         {QStringLiteral("SCOTT"), QStringLiteral("SYSTEM"), QStringLiteral("HR")}) {
+        const QString pw = testPassword(user);
+        EXPECT_EQ(value(dba.get(),
+                        QStringLiteral("SELECT COUNT(*) FROM V$SQLAREA "
+                                       "WHERE LOWER(SQL_TEXT) LIKE :PATTERN"),
+                        {{QStringLiteral("PATTERN"),
+                          QStringLiteral("%password%'") + pw.toLower() + QStringLiteral("'%")}}),
+                  QStringLiteral("0"))
+            << user.toStdString();
+        EXPECT_NO_THROW(logOnTestSession(user)) << user.toStdString();
+    }
+}
+
 TEST_F(Translated, GrantAndRevokeRolesAndSystemPrivileges)
 {
     auto dba = dbaSession();

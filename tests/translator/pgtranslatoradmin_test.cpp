@@ -63,19 +63,46 @@ TEST(PgTranslator, StatementsTheLayerCarriesOut)
 TEST(PgTranslator, UsersRolesAndPrivileges)
 {
     check({
-        {"CREATE USER FRED\nIDENTIFIED BY SECRET\nDEFAULT TABLESPACE PG_DEFAULT\nTEMPORARY TABLESPACE TEMP",
-         {"[ddl] CALL sys.torvane_create_user('fred', 'SCRAM-SHA-256$4096:salt$len6', 'pg_default', 'temp')"}},
+        {"CREATE USER FRED\nIDENTIFIED BY SECRET\nDEFAULT TABLESPACE PG_DEFAULT\nTEMPORARY "
+         "TABLESPACE TEMP",
+         {"[ddl] CALL sys.torvane_create_user('fred', 'SCRAM-SHA-256$4096:salt$len6', "
+          "'pg_default', 'temp')"}},
         {"create user \"Ann\" identified externally quota 10M on users",
          {"[ddl] CALL sys.torvane_create_user('Ann', NULL, NULL, NULL)"}},
         {"ALTER USER FRED IDENTIFIED BY \"n3w'pw\" ACCOUNT UNLOCK",
-         {"[ddl] DO $torvane$BEGIN\nEXECUTE 'ALTER ROLE fred PASSWORD ''SCRAM-SHA-256$4096:salt$len6''';\n"
+         {"[ddl] DO $torvane$BEGIN\nEXECUTE 'ALTER ROLE fred PASSWORD "
+          "''SCRAM-SHA-256$4096:salt$len6''';\n"
           "EXECUTE 'ALTER ROLE fred LOGIN';\nEND$torvane$"}},
         {"CREATE ROLE R\nIDENTIFIED EXTERNALLY\nIDENTIFIED BY PW",
          {"[ddl] CREATE ROLE r PASSWORD 'SCRAM-SHA-256$4096:salt$len2'"}},
         {"CREATE ROLE R\nIDENTIFIED EXTERNALLY", {"[ddl] CREATE ROLE r"}},
         {"CREATE ROLE R", {"[ddl] CREATE ROLE R"}},
-        {"create role x login password 'plain'", {"[ddl] create role x login password 'SCRAM-SHA-256$4096:salt$len5'"}},
-        {"alter role x password 'SCRAM-SHA-256$4096:kept'", {"[ddl] alter role x password 'SCRAM-SHA-256$4096:kept'"}},
+        {"ALTER ROLE R IDENTIFIED BY \"p w\"",
+         {"[ddl] ALTER ROLE r PASSWORD 'SCRAM-SHA-256$4096:salt$len3'"}},
+        {"ALTER ROLE R NOT IDENTIFIED", {"[ddl] ALTER ROLE r PASSWORD NULL"}},
+        {"create user x default tablespace users",
+         {"[ddl] CALL sys.torvane_create_user('x', NULL, 'users', NULL)"}},
+        {"create role x login password 'plain'",
+         {"[ddl] create role x login password 'SCRAM-SHA-256$4096:salt$len5'"}},
+        {"alter role x password 'SCRAM-SHA-256$4096:kept'",
+         {"[ddl] alter role x password 'SCRAM-SHA-256$4096:kept'"}},
+        // PostgreSQL's own forms pass, their passwords as verifiers.
+        {"alter user current_user with encrypted password 'it''s' valid until 'infinity' "
+         "connection limit -1;",
+         {"[ddl] alter user current_user with encrypted password 'SCRAM-SHA-256$4096:salt$len4' "
+          "valid until 'infinity' connection limit -1;"}},
+        {"create role x nologin in role a, \"B\" admin c password null",
+         {"[ddl] create role x nologin in role a, \"B\" admin c password null"}},
+        {"alter group g add user a, b", {"[ddl] alter group g add user a, b"}},
+        {"alter role x in database d set search_path = a, b",
+         {"[ddl] alter role x in database d set search_path = a, b"}},
+        {"ALTER ROLE X RENAME TO Y", {"[ddl] ALTER ROLE X RENAME TO Y"}},
+        // The passwords are set and the privileges granted in one step.
+        {"GRANT CONNECT TO FRED, \"Ann\" IDENTIFIED BY SECRET, \"p w\" WITH ADMIN OPTION",
+         {"[ddl] DO $torvane$BEGIN\nEXECUTE 'ALTER ROLE fred PASSWORD "
+          "''SCRAM-SHA-256$4096:salt$len6''';\n"
+          "EXECUTE 'ALTER ROLE \"Ann\" PASSWORD ''SCRAM-SHA-256$4096:salt$len3''';\n"
+          "EXECUTE 'GRANT connect TO fred, \"Ann\" WITH ADMIN OPTION';\nEND$torvane$"}},
         {"GRANT R1, R2 TO FRED", {"[ddl] GRANT r1, r2 TO fred"}},
         {"GRANT DBA TO FRED WITH ADMIN OPTION", {"[ddl] GRANT dba TO fred WITH ADMIN OPTION"}},
         {"GRANT CREATE SESSION, CREATE TABLE TO FRED",
@@ -83,11 +110,13 @@ TEST(PgTranslator, UsersRolesAndPrivileges)
           "EXECUTE 'CALL sys.torvane_schema_privilege(''fred'', true)';\nEND$torvane$"}},
         {"REVOKE SELECT ANY TABLE, CONNECT FROM FRED, \"Ann\"",
          {"[ddl] DO $torvane$BEGIN\nEXECUTE 'REVOKE connect FROM fred, \"Ann\"';\n"
-          "EXECUTE 'REVOKE pg_read_all_data FROM fred';\nEXECUTE 'REVOKE pg_read_all_data FROM \"Ann\"';\n"
+          "EXECUTE 'REVOKE pg_read_all_data FROM fred';\nEXECUTE 'REVOKE pg_read_all_data FROM "
+          "\"Ann\"';\n"
           "END$torvane$"}},
         {"GRANT SYSDBA TO FRED", {"[ddl] ALTER ROLE fred SUPERUSER"}},
         {"GRANT SELECT, UPDATE ON EMP TO HR", {"GRANT SELECT, UPDATE ON EMP TO HR"}},
-        {"GRANT EXECUTE ON SCOTT.F TO YuOrRoLe", {"[ddl] GRANT EXECUTE ON ROUTINE SCOTT.F TO YuOrRoLe"}},
+        {"GRANT EXECUTE ON SCOTT.F TO YuOrRoLe",
+         {"[ddl] GRANT EXECUTE ON ROUTINE SCOTT.F TO YuOrRoLe"}},
         {"revoke execute on f from r", {"[ddl] revoke execute on ROUTINE f from r"}},
         {"grant execute on function f(int) to r", {"grant execute on function f(int) to r"}},
     });
@@ -100,14 +129,39 @@ TEST(PgTranslator, RefusesWhatWouldSendAPasswordInClearOrMeanSomethingElse)
         "ALTER USER FRED IDENTIFIED BY TOPSECRET REPLACE OLDSECRET",
         "CREATE ROLE R IDENTIFIED BY TOPSECRET USING PKG",
         "GRANT CREATE ANY TABLE TO FRED",
+        // Near-misses the server would reject, writing them to its log with the password.
+        "ALTER ROLE X PASSWORD TOPSECRET",
+        "ALTER ROLE X PASSWORD \"TOPSECRET\"",
+        "CREATE USER X WITH PASWORD 'TOPSECRET'",
+        "ALTER USER X IDENTIFED BY TOPSECRET",
+        "CREAT USER X IDENTIFIED BY TOPSECRET",
+        "CREATE USER X IDENTIFIED BY",
+        "CREATE ROLE X IN ROLE TOPSECRET,",
+        "ALTER USER FRED IDENTIFIED BY $$TOPSECRET$$",
+        "create role r login password E'TOPSECRET'",
+        "CREATE SHARED PUBLIC DATABASE LINK L CONNECT TO SCOTT IDENTIFIED BY TOPSECRET USING 'db'",
+        "SET ROLE R IDENTIFIED BY TOPSECRET",
+        "GRANT SELECT ON EMP TO FRED IDENTIFIED BY TOPSECRET",
+        "GRANT CONNECT TO FRED, ANN IDENTIFIED BY TOPSECRET",
+        "GRANT CONNECT TO PUBLIC IDENTIFIED BY TOPSECRET",
+        "connect scott/TOPSECRET@db",
+        "begin execute immediate 'create database link l connect to u identified by TOPSECRET "
+        "using ''x'''; end;",
     };
     for (const char *sql : refused) {
         try {
             const auto out = translateOracleStatement(QString::fromUtf8(sql), context());
-            ADD_FAILURE() << "translated: " << out.last().sql.toStdString();
+            ADD_FAILURE() << sql << " translated: " << out.last().sql.toStdString();
         } catch (const EOracleError &e) {
             EXPECT_FALSE(e.message().contains(QStringLiteral("TOPSECRET"))) << sql;
         }
+    }
+    // The error shows where the statement went wrong, not the word that may be the password.
+    try {
+        translateOracleStatement(QStringLiteral("alter role x password TOPSECRET"), context());
+        ADD_FAILURE() << "translated";
+    } catch (const EOracleError &e) {
+        EXPECT_EQ(e.position(), 23);
     }
     // Without a way to encrypt, a password never leaves in clear.
     PgTranslationContext bare;
