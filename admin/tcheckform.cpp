@@ -204,8 +204,7 @@ void TCheckForm::stopWorker()
         return;
     // From here on the worker posts nothing to this window.
     m_report->clearNotifier();
-    m_worker->requestStop();
-    m_worker->wait();
+    m_worker->stopAndWait();
     m_worker.reset();
 }
 

@@ -14,8 +14,16 @@ TQueryThread::TQueryThread(TCompareSettings settings, std::shared_ptr<TCompareRe
 
 TQueryThread::~TQueryThread()
 {
-    requestStop();
-    wait();
+    stopAndWait();
+}
+
+void TQueryThread::stopAndWait()
+{
+    // A cancel that comes just before the worker's statement starts finds nothing to cancel: it
+    // is sent again until the worker has ended.
+    do
+        requestStop();
+    while (!wait(200));
 }
 
 void TQueryThread::requestStop()
@@ -82,14 +90,11 @@ void TQueryThread::compare()
     m_report->appendLines(compareHeader(QDateTime::currentDateTime(), src.user, src.database,
                                         dest.user, dest.database));
 
-    const TCompareSource source = module.readSource(src.user.toUpper(), stopRequested);
-    if (!stopRequested()) {
-        const TCompareDestination destination =
-            module.readDestination(dest.user.toUpper(), stopRequested);
-        if (!stopRequested()) {
-            compareSchemas(source.tables(), destination, *m_report, stopRequested);
-            return;
-        }
-    }
-    m_report->appendLine(compareCanceledLine());
+    TCompareSource source;
+    TCompareDestination destination;
+    module.readBoth(src.user.toUpper(), dest.user.toUpper(), stopRequested, source, destination);
+    if (stopRequested())
+        m_report->appendLine(compareCanceledLine());
+    else
+        compareSchemas(source.tables(), destination, *m_report, stopRequested);
 }

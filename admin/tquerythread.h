@@ -31,6 +31,8 @@ public:
     // From the window's thread: the comparison stops at its next look at the request (once per
     // row read, table and column), and the statement it runs is cancelled.
     void requestStop();
+    // Stops the comparison and waits for its end.
+    void stopAndWait();
 
 protected:
     void run() override;

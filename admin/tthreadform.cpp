@@ -1,5 +1,8 @@
 #include "tthreadform.h"
 
+#include <atomic>
+#include <future>
+
 namespace {
 // The columns of one owner, with the fields of a column's description. Read as fields rather
 // than as the description's text, so that the text does not depend on how a server joins a
@@ -22,6 +25,8 @@ void readColumns(TOracleQuery &query, const QStringList &sql, const QString &own
     query.setSql(sql);
     query.setReadBuffer(kReadBuffer);
     query.setVariable(QStringLiteral("OWNER"), owner);
+    if (stopRequested())
+        return;
     query.execute();
     for (; !query.eof() && !stopRequested(); query.next()) {
         add(query.field(0), query.field(1),
@@ -74,6 +79,42 @@ TCompareDestination TThreadForm::readDestination(const QString &owner,
         DestStructQuery, kColumnsOfOwner, owner, stopRequested,
         [&](const QString &t, const QString &c, const QString &d) { destination.add(t, c, d); });
     return destination;
+}
+
+void TThreadForm::readBoth(const QString &sourceOwner, const QString &destinationOwner,
+                           const std::function<bool()> &stopRequested, TCompareSource &source,
+                           TCompareDestination &destination)
+{
+    // Set by the side that fails first: the other one stops reading, and its statement is
+    // cancelled, since its rows are of no use any more.
+    std::atomic<bool> failed{false};
+    const auto stop = [&] { return failed || stopRequested(); };
+    auto reader = std::async(std::launch::async, [&] {
+        try {
+            return readDestination(destinationOwner, stop);
+        } catch (...) {
+            failed = true;
+            OracleSession1.cancel();
+            throw;
+        }
+    });
+    try {
+        source = readSource(sourceOwner, stop);
+    } catch (...) {
+        if (failed.exchange(true)) {
+            // The destination failed first: its error, which get() raises, is the reason, not
+            // the cancel that it caused here.
+            reader.get();
+            throw;
+        }
+        // The reader ends before its session may go; a cancel sent before its statement
+        // started finds nothing to cancel, so it is sent again until the reader is done.
+        do
+            OracleSession2.cancel();
+        while (reader.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready);
+        throw;
+    }
+    destination = reader.get();
 }
 
 void TThreadForm::cancel()

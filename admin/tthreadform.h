@@ -37,6 +37,12 @@ public:
     TCompareSource readSource(const QString &owner, const std::function<bool()> &stopRequested);
     TCompareDestination readDestination(const QString &owner,
                                         const std::function<bool()> &stopRequested);
+    // Both sides at once: the destination is read on a thread of its own over its own session,
+    // so that both servers work side by side. The first error of either is raised, after the
+    // other side has stopped.
+    void readBoth(const QString &sourceOwner, const QString &destinationOwner,
+                  const std::function<bool()> &stopRequested, TCompareSource &source,
+                  TCompareDestination &destination);
 
     // Stops the statement either session runs, from any thread.
     void cancel();

@@ -1,5 +1,6 @@
 // The "Compare DB's" window on the test database: SCOTT against HR with the exact log, a wrong
-// password, and a window or program closed while the worker's statement runs on the server.
+// password, and Stop, a window or the program closed while the worker's statement runs on the
+// server.
 #include "qtprinters.h"
 #include "scriptedui.h"
 #include "tappcontext.h"
@@ -175,26 +176,37 @@ TEST_F(CompareOnServer, AWrongPasswordEndsTheRunWithTheServersReason)
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
-TEST_F(CompareOnServer, ClosingTheWindowOrTheProgramCancelsTheStatementOnTheServer)
+TEST_F(CompareOnServer, StopOrClosingTheWindowOrTheProgramCancelsTheStatementOnTheServer)
 {
     TMainForm main(ctx.get());
     main.show();
-    for (const bool program : {false, true}) {
-        SCOPED_TRACE(program ? "the program" : "the window");
+    enum How { Stop, CloseWindow, CloseProgram };
+    for (const How how : {Stop, CloseWindow, CloseProgram}) {
+        SCOPED_TRACE(how == Stop ? "Stop" : how == CloseWindow ? "the window" : "the program");
         QPointer<TCheckForm> form = main.openCompareWindow();
         destination(*form, QStringLiteral("HR"), testPassword(QStringLiteral("HR")));
         DictionaryLock lock;
+        QSignalSpy ended(form.data(), &TCheckForm::comparisonEnded);
         form->ExeBtn()->click();
         ASSERT_TRUE(comparisonWaitsForTheLock());
-        if (program)
-            EXPECT_TRUE(main.close());
-        else
+        if (how == Stop) {
+            form->Button2()->click();
+            ASSERT_TRUE(ended.wait(30000));
+            const QStringList log = form->Memo1()->toPlainText().split(u'\n');
+            EXPECT_EQ(log.last(), QStringLiteral("Checking canceled by user"));
+            EXPECT_TRUE(form->ExeBtn()->isEnabled());
+        } else if (how == CloseWindow) {
             EXPECT_TRUE(form->parentWidget()->close());
+        } else {
+            EXPECT_TRUE(main.close());
+        }
         // The worker ended while the lock was still held: its statement was cancelled, not
         // finished, and no session of SCOTT's waits any longer.
         EXPECT_TRUE(lock.held());
         EXPECT_EQ(waitingComparisons(), QStringLiteral("0"));
         lock.release();
+        if (how == Stop)
+            form->parentWidget()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(form.isNull());
     }

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -121,13 +122,13 @@ TEST_F(CompareWindow, ComparesTheLoggedOnUsersSchemaWithTheDestinationOnAWorker)
                            "Table,Col: EMP/ENAME/VARCHAR2(20)   >Modified To:   VARCHAR2(10)",
                            "Table,Col: EMP/SAL/NUMBER(22,2)   Missing",
                            "Table:     SALGRADE   Missing", kFinished}));
-    // Each side read in one statement with its owner bound, over sessions of the worker's own.
-    const auto calls = db.calls();
-    ASSERT_EQ(calls.size(), 2);
-    EXPECT_EQ(calls[0].sql, kSourceSql);
-    EXPECT_EQ(calls[0].binds.value(0).value.toString(), QStringLiteral("SCOTT"));
-    EXPECT_EQ(calls[1].sql, kDestinationSql);
-    EXPECT_EQ(calls[1].binds.value(0).value.toString(), QStringLiteral("HR"));
+    // Each side read in one statement with its owner bound, over sessions of the worker's own
+    // (both at once, so in either order).
+    QMap<QString, QString> owners;
+    for (const auto &call : db.calls())
+        owners.insert(call.sql, call.binds.value(0).value.toString());
+    EXPECT_EQ(owners, (QMap<QString, QString>{{kSourceSql, "SCOTT"}, {kDestinationSql, "HR"}}));
+    EXPECT_EQ(db.calls().size(), 2);
     EXPECT_EQ(db.logons().mid(1),
               (QList<QStringList>{{"scott", "tiger", "orcl"}, {"HR", "secret", "test"}}));
     EXPECT_EQ(form->AllTablesProg()->maximum(), 3);
@@ -214,13 +215,34 @@ TEST_F(CompareWindow, AFailedLogonOrReadEndsTheRunWithTheReasonInTheLog)
     EXPECT_GT(form->AllTablesProg()->maximum(), 0);
     EXPECT_TRUE(form->ExeBtn()->isEnabled());
 
-    // An error while reading: the header, the error, and no line that says the run finished.
-    db.addQuery(kSourceSql, kColumns, {column("EMP", "ENAME", "Y", "VARCHAR2", 10)});
-    db.addError(kDestinationSql, QStringLiteral("ORA-00942: table or view does not exist"));
-    spy.clear();
-    start();
-    ASSERT_TRUE(ended(spy));
-    EXPECT_EQ(log().mid(3), (QStringList{"", "ORA-00942: table or view does not exist"}));
+    // An error while reading either side: the header, the error, and no line that says the run
+    // finished. Both sides are read at once: the one that fails stops the other, whose cancel
+    // error does not hide the reason.
+    const QString missing = QStringLiteral("ORA-00942: table or view does not exist");
+    enum Side { Answers, Fails, Runs };
+    const struct
+    {
+        Side source, destination;
+    } cases[] = {{Answers, Fails}, {Runs, Fails}, {Fails, Runs}, {Fails, Answers}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "source " << c.source << ", destination " << c.destination);
+        for (const auto &[sql, side] :
+             {std::pair{kSourceSql, c.source}, std::pair{kDestinationSql, c.destination}}) {
+            db.clearResponses(sql);
+            if (side == Answers)
+                db.addQuery(sql, kColumns, {column("EMP", "ENAME", "Y", "VARCHAR2", 10)});
+            else if (side == Fails)
+                db.addError(sql, missing);
+            else
+                db.addHeldQuery(sql);
+        }
+        spy.clear();
+        start();
+        ASSERT_TRUE(ended(spy));
+        EXPECT_EQ(log().mid(3), (QStringList{"", missing}));
+        EXPECT_FALSE(db.waitForHeld(0));
+    }
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
