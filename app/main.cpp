@@ -21,7 +21,7 @@ int usage(const TCommandLine &cl)
                  "[--xls-version 97|50|40]]\n"
                  "                    [--csv OUT [--csv-delimiter C|tab] [--csv-bom]] [--xlsx OUT] "
                  "USER PASSWORD DATABASE\n"
-                 "       torvane --ddl OWNER.NAME [--type KIND] USER PASSWORD DATABASE\n"
+                 "       torvane --ddl OWNER.NAME [--type KIND] [--full] USER PASSWORD DATABASE\n"
                  "       torvane --export DIR [--tables T1,T2] [--grants] [--views] [--code] USER "
                  "PASSWORD DATABASE\n"
                  "       torvane --install-dictionary[=DATABASE] SUPERUSER PASSWORD [DATABASE]\n");

@@ -5,11 +5,13 @@
 #include "tbrowserimages.h"
 #include "tno3dcombobox.h"
 #include "toraclenavigator.h"
+#include "tregistry.h"
 #include "tresultgrid.h"
 #include "tuserinterface.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,6 +33,21 @@ namespace {
 const QString kCaption = QStringLiteral("DB Explorer");
 const QString kDisableTrigger = QStringLiteral("Disable Trigger");
 const QString kNotATable = QStringLiteral("Not a Table!");
+const QString kBrowserKey = QStringLiteral("Software\\QUILLON\\Browser");
+const QString kFullDdlValue = QStringLiteral("FullDDL");
+
+bool savedFullDdl()
+{
+    TRegistry registry;
+    return registry.openKeyReadOnly(kBrowserKey) && registry.readBool(kFullDdlValue, false);
+}
+
+void saveFullDdl(bool on)
+{
+    TRegistry registry;
+    if (registry.openKey(kBrowserKey))
+        registry.writeBool(kFullDdlValue, on);
+}
 
 TBrowserNode *nodeOf(const QTreeWidgetItem *item)
 {
@@ -131,13 +148,26 @@ TBrowseDBForm::TBrowseDBForm(TAppContext *context, QWidget *parent)
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
-    RichEdit = new QPlainTextEdit;
+    auto *structurePage = new QWidget;
+    auto *structureLayout = new QVBoxLayout(structurePage);
+    structureLayout->setContentsMargins(0, 0, 0, 0);
+    FullDdlCheck = new QCheckBox(QStringLiteral("Full DDL"), structurePage);
+    FullDdlCheck->setObjectName(QStringLiteral("FullDdlCheck"));
+    FullDdlCheck->setToolTip(QStringLiteral("Constraints, comments, triggers and grants after a "
+                                            "table's or view's statements"));
+    m_ddl.FullDdl = savedFullDdl();
+    FullDdlCheck->setChecked(m_ddl.FullDdl);
+    connect(FullDdlCheck, &QCheckBox::toggled, this,
+            guarded([this](bool on) { FullDdlCheckClick(on); }, this));
+    structureLayout->addWidget(FullDdlCheck);
+    RichEdit = new QPlainTextEdit(structurePage);
     RichEdit->setObjectName(QStringLiteral("RichEdit"));
     RichEdit->setReadOnly(true);
     RichEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     RichEdit->setFont(QFont(QStringLiteral("Courier New")));
     RichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    PageControl1->addTab(RichEdit, QStringLiteral("Structure"));
+    structureLayout->addWidget(RichEdit, 1);
+    PageControl1->addTab(structurePage, QStringLiteral("Structure"));
 
     auto *dataPage = new QWidget;
     auto *dataLayout = new QVBoxLayout(dataPage);
@@ -363,6 +393,20 @@ bool TBrowseDBForm::event(QEvent *e)
 void TBrowseDBForm::FormActivate()
 {
     m_context->SetExportDataSet(page() == DataPage ? &m_answerTable : nullptr);
+}
+
+void TBrowseDBForm::FullDdlCheckClick(bool on)
+{
+    saveFullDdl(on);
+    m_ddl.FullDdl = on;
+    // The shown table's or view's text is written again with the choice.
+    TExplorerObject *o = selectedObject();
+    if (!connected() || !o || !m_ddl.StructureTabActive || m_ddl.ShownStructureName.isEmpty())
+        return;
+    PaintFreeze freeze(this);
+    m_ddl.clear();
+    m_ddl.ShowObject(*o);
+    writeStructure();
 }
 
 void TBrowseDBForm::writeStructure()

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QAction;
+class QCheckBox;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -54,6 +55,9 @@ public:
     void Refresh1Click();
     void PopupMenu1Popup();
     void Edit1Click();
+    // The Structure tab's "Full DDL" box: kept in the registry, and the shown table's or view's
+    // text written again.
+    void FullDdlCheckClick(bool on);
 
 signals:
     // The Structure text is to be opened in a new worksheet.
@@ -101,6 +105,7 @@ private:
     TNo3dComboBox *ComboBox1;
     QToolButton *SpeedButton5, *SpeedButton6, *SpeedButton7, *SpeedButton1, *SpeedButton2;
     QTabWidget *PageControl1;
+    QCheckBox *FullDdlCheck;
     QPlainTextEdit *RichEdit;
     TResultGrid *DBGrid2;
     QPlainTextEdit *CommentEdit;

@@ -190,10 +190,17 @@ void TObjectDdl::GetViewText(const QString &owner, const QString &view)
     QStringList l;
     GetViewDDL(owner, view, l);
     m_lines << l;
+    if (FullDdl && l.value(0).startsWith(QLatin1String("CREATE OR REPLACE VIEW ")))
+        GetFullDdl(owner, view, false);
     ShownStructureName = view;
 }
 
 void TObjectDdl::GetSourceText(const QString &kind, const QString &owner, const QString &name)
+{
+    m_lines = sourceText(kind, owner, name);
+}
+
+QStringList TObjectDdl::sourceText(const QString &kind, const QString &owner, const QString &name)
 {
     QStringList l;
     TOracleQuery *q = m_context->TMPQuery();
@@ -250,7 +257,7 @@ void TObjectDdl::GetSourceText(const QString &kind, const QString &owner, const 
         l << QStringLiteral("/");
     else
         l = QStringList{QStringLiteral("(Source not available)")};
-    m_lines = l;
+    return l;
 }
 
 void TObjectDdl::getRowListing(const QStringList &sql)

@@ -48,6 +48,9 @@ public:
     QString ShownStructureName;
     // The table and view texts are written only while the Structure tab is showing.
     bool StructureTabActive = true;
+    // A table's or view's text goes on with what rebuilding it needs beyond its columns and
+    // indexes (GetFullDdl).
+    bool FullDdl = false;
 
     // Writes the text of the object by its kind; kinds without a text leave it as it is.
     void ShowObject(const TExplorerObject &object);
@@ -57,6 +60,12 @@ public:
     QString GetTableStorage(const QString &owner, const QString &table);
     void GetIndex(const QString &owner, const QString &index);
     QString GetIndexStorage(const QString &owner, const QString &index);
+    // Appends, each as a statement ending in a "/" line, the table's primary and unique keys (on
+    // the indexes its text creates), check constraints and foreign keys, its table and column
+    // comments, its triggers with the disabled state of each, and its grants; for a view its
+    // comments, triggers and grants. Run after the table's text, they make the same dictionary
+    // rows again. A part that cannot be read is left out.
+    void GetFullDdl(const QString &owner, const QString &name, bool table);
 
     void GetSequence(const QString &owner, const QString &name);
     void GetSynonym(const QString &name);
@@ -71,6 +80,12 @@ public:
     static bool IsStoredCodeKind(const QString &kind);
 
 private:
+    // The stored text of an object as GetSourceText writes it.
+    QStringList sourceText(const QString &kind, const QString &owner, const QString &name);
+    QStringList constraintStatements(const QString &owner, const QString &table);
+    QStringList commentStatements(const QString &owner, const QString &name);
+    QStringList triggerStatements(const QString &owner, const QString &name);
+    QStringList grantStatements(const QString &owner, const QString &name);
     // A column line's DEFAULT and NOT NULL, from a row of the column query.
     static QString columnTail(TOracleQuery *q);
     // The table statement's end after its column lines: storage, tablespace, "/".

@@ -31,6 +31,8 @@ void TObjectDdl::ShowTableStructure(const QString &owner, const QString &table)
     // "No index found on this table.".
     for (const QString &index : std::as_const(indexes))
         GetIndex(owner, index);
+    if (FullDdl && m_lines.value(0).startsWith(QLatin1String("CREATE TABLE ")))
+        GetFullDdl(owner, table, true);
     ShownStructureName = table;
 }
 

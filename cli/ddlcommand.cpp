@@ -124,6 +124,7 @@ int runDdl(const TCommandLine &cl, std::FILE *out, std::FILE *err)
             status = 1;
         } else {
             TObjectDdl ddl(&context);
+            ddl.FullDdl = cl.has(QStringLiteral("--full"));
             ddl.ShowObject(object);
             if (ddl.lines().isEmpty())
                 print(err, QStringLiteral("No text for the %1 %2.")

@@ -197,6 +197,8 @@ QList<PgTranslated> translateOracleStatement(const QString &sql, const PgTransla
         t = dropTrigger(s);
     else if (w0 == QLatin1String("ALTER") && w1 == QLatin1String("TABLE"))
         t = alterTable(s);
+    else if (w0 == QLatin1String("COMMENT") && w1 == QLatin1String("ON") && s.word(2, "TABLE"))
+        t = commentOnTable(s);
     else if (w0 == QLatin1String("ALTER") && w1 == QLatin1String("TRIGGER") && s.isName(2))
         t = alterTrigger(s);
     else if (w0 == QLatin1String("ALTER") && w1 == QLatin1String("SYSTEM") &&

@@ -143,6 +143,7 @@ std::optional<QList<PgTranslated>> createTable(const Stmt &s, int tableWord,
                                                const PgTranslationContext &ctx);
 std::optional<QList<PgTranslated>> createIndex(const Stmt &s, int indexWord);
 std::optional<QList<PgTranslated>> alterTable(const Stmt &s);
+std::optional<QList<PgTranslated>> commentOnTable(const Stmt &s);
 std::optional<QList<PgTranslated>> qualifyCreate(const Stmt &s, const PgTranslationContext &ctx);
 
 // Administration statements (pgtranslatoradmin.cpp).

@@ -15,6 +15,58 @@ bool isConstraintStart(const Stmt &s, int i)
     return words.contains(s.up(i));
 }
 
+// A table constraint [a, b) of ALTER TABLE ADD in PostgreSQL's words: a key on an index made
+// before (Oracle's PRIMARY KEY (c) USING INDEX i) names only the index, whose columns it takes;
+// Oracle's ENABLE NOVALIDATE (a constraint the rows already there need not meet) is NOT VALID,
+// and ENABLE and VALIDATE, which PostgreSQL's constraints always are, go.
+QString constraintText(const Stmt &s, int a, int b)
+{
+    static const QStringList indexClauses = {"TABLESPACE", "PCTFREE", "INITRANS", "MAXTRANS",
+                                             "STORAGE",    "COMPUTE", "LOGGING",  "NOLOGGING"};
+    const int base = s.sig[a].start;
+    // Tokens [from, to) removed with the blanks before them.
+    const auto removeTokens = [&](int from, int to) -> Edit {
+        const int start =
+            from > a ? s.sig[from - 1].start + s.sig[from - 1].length : s.sig[from].start;
+        return {start - base, s.sig[to - 1].start + s.sig[to - 1].length - start, QString()};
+    };
+    QList<Edit> edits;
+    int keyColumns = -1;
+    // Words inside parentheses (a check's condition, a key's columns) are names, not clauses.
+    for (int k = a; k < b; ++k) {
+        if (s.op(k, "(")) {
+            k = s.closing(k);
+        } else if (s.word(k, "CONSTRAINT") || s.word(k, "REFERENCES")) {
+            QList<int> parts;
+            k = readName(s, k + 1, &parts) - 1;
+        } else if ((s.word(k, "PRIMARY") && s.word(k + 1, "KEY") && s.op(k + 2, "(")) ||
+                   (s.word(k, "UNIQUE") && s.op(k + 1, "("))) {
+            keyColumns = s.word(k, "UNIQUE") ? k + 1 : k + 2;
+            k = s.closing(keyColumns);
+        } else if (s.word(k, "USING") && s.word(k + 1, "INDEX") && s.isName(k + 2) &&
+                   !indexClauses.contains(s.up(k + 2)) && keyColumns >= 0) {
+            QList<int> parts;
+            const int end = readName(s, k + 2, &parts);
+            edits.append(removeTokens(keyColumns, s.closing(keyColumns) + 1));
+            // The index lives in its table's schema; PostgreSQL names it without one.
+            if (parts.size() > 1)
+                edits.append({s.sig[parts.first()].start - base,
+                              s.sig[parts.last()].start - s.sig[parts.first()].start, QString()});
+            k = end - 1;
+        } else if (s.word(k, "ENABLE") && s.word(k + 1, "NOVALIDATE")) {
+            edits.append({s.sig[k].start - base,
+                          s.sig[k + 1].start + s.sig[k + 1].length - s.sig[k].start,
+                          QStringLiteral("NOT VALID")});
+            ++k;
+        } else if (s.word(k, "NOVALIDATE")) {
+            edits.append({s.sig[k].start - base, s.sig[k].length, QStringLiteral("NOT VALID")});
+        } else if (s.word(k, "ENABLE") || s.word(k, "VALIDATE")) {
+            edits.append(removeTokens(k, k + 1));
+        }
+    }
+    return applyEdits(s.span(a, b), edits);
+}
+
 struct ColumnDef
 {
     QString text;
@@ -317,7 +369,7 @@ std::optional<QList<PgTranslated>> createTable(const Stmt &s, int tableWord,
         QStringList elems;
         for (const auto &[a, b] : s.splitCommas(after + 1, close)) {
             if (isConstraintStart(s, a) || !s.isName(a)) {
-                elems << s.span(a, b);
+                elems << constraintText(s, a, b);
                 continue;
             }
             ColumnDef c = translateColumn(s, a, b);
@@ -391,7 +443,7 @@ std::optional<QList<PgTranslated>> alterTable(const Stmt &s)
     for (const auto &[x, y] : elems) {
         if (action == QLatin1String("ADD")) {
             if (isConstraintStart(s, x) || !s.isName(x)) {
-                actions << QStringLiteral("ADD ") + s.span(x, y);
+                actions << QStringLiteral("ADD ") + constraintText(s, x, y);
                 continue;
             }
             ColumnDef c = translateColumn(s, x, y);
@@ -449,6 +501,27 @@ std::optional<QList<PgTranslated>> alterTable(const Stmt &s)
 }
 
 // CREATE [OR REPLACE] VIEW/SEQUENCE/FUNCTION/PROCEDURE/TYPE with an unqualified name.
+// COMMENT ON TABLE t IS 'text': Oracle's words for a table, a view or a materialized view;
+// PostgreSQL names the kind of relation, which only the server knows.
+std::optional<QList<PgTranslated>> commentOnTable(const Stmt &s)
+{
+    QList<int> parts;
+    const int is = readName(s, 3, &parts);
+    if (parts.isEmpty() || !s.word(is, "IS") || is + 1 >= s.size())
+        return std::nullopt;
+    int end = s.size();
+    if (s.op(end - 1, ";"))
+        --end;
+    const QString name = pgQuoteLiteral(s.span(parts.first(), is));
+    const QString body =
+        QStringLiteral("BEGIN EXECUTE format('COMMENT ON %s %s IS %L', CASE (SELECT relkind FROM "
+                       "pg_class WHERE oid = %1::regclass) WHEN 'v' THEN 'VIEW' WHEN 'm' THEN "
+                       "'MATERIALIZED VIEW' WHEN 'f' THEN 'FOREIGN TABLE' ELSE 'TABLE' END, "
+                       "%1::regclass, %2); END")
+            .arg(name, s.span(is + 1, end));
+    return QList<PgTranslated>{{QStringLiteral("DO ") + pgQuoteLiteral(body), true}};
+}
+
 std::optional<QList<PgTranslated>> qualifyCreate(const Stmt &s, const PgTranslationContext &ctx)
 {
     static const QStringList kinds = {"VIEW", "SEQUENCE", "FUNCTION", "PROCEDURE", "TYPE", "DOMAIN"};

@@ -349,12 +349,21 @@ QString pgQuoteIdent(const QString &name)
 {
     // \A and \z: "$" also matches before a last line break, and "emp\n" is not emp.
     static const QRegularExpression plain(QStringLiteral("\\A[a-z_][a-z0-9_]*\\z"));
-    static const QStringList reserved = {"all", "and", "any", "as", "asc", "check", "column",
-                                         "constraint", "create", "default", "desc", "distinct",
-                                         "do", "else", "end", "for", "from", "grant", "group",
-                                         "in", "into", "not", "null", "on", "or", "order",
-                                         "select", "table", "then", "to", "union", "unique",
-                                         "user", "using", "when", "where", "with"};
+    // PostgreSQL's reserved key words (those no column may be named unquoted), so that Oracle's
+    // own column names among them, such as ALL_CONSTRAINTS.DEFERRABLE, reach the server.
+    // clang-format off
+    static const QStringList reserved = {
+        "all", "analyse", "analyze", "and", "any", "array", "as", "asc", "asymmetric", "both",
+        "case", "cast", "check", "collate", "column", "constraint", "create", "current_catalog",
+        "current_date", "current_role", "current_time", "current_timestamp", "current_user",
+        "default", "deferrable", "desc", "distinct", "do", "else", "end", "except", "false",
+        "fetch", "for", "foreign", "from", "grant", "group", "having", "in", "initially",
+        "intersect", "into", "lateral", "leading", "limit", "localtime", "localtimestamp", "not",
+        "null", "offset", "on", "only", "or", "order", "placing", "primary", "references",
+        "returning", "select", "session_user", "some", "symmetric", "table", "then", "to",
+        "trailing", "true", "union", "unique", "user", "using", "variadic", "when", "where",
+        "window", "with"};
+    // clang-format on
     if (plain.match(name).hasMatch() && !reserved.contains(name))
         return name;
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';

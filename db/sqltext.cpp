@@ -119,6 +119,11 @@ QString oracleQualifiedName(const QString &owner, const QString &name)
     return oracleIdentifier(owner) + u'.' + oracleIdentifier(name);
 }
 
+QString oracleGrantee(const QString &grantee)
+{
+    return grantee == QLatin1String("PUBLIC") ? grantee : oracleIdentifier(grantee);
+}
+
 QString hidePasswords(const QString &sql)
 {
     const QList<SqlToken> all = tokenizeSql(sql);

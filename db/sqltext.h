@@ -30,6 +30,8 @@ QString oracleIdentifier(const QString &name);
 bool oracleNameNeedsQuotes(const QString &name);
 // "OWNER.NAME", each part as oracleIdentifier writes it.
 QString oracleQualifiedName(const QString &owner, const QString &name);
+// A grantee as GRANT names it: PUBLIC is a keyword there, not a user to quote.
+QString oracleGrantee(const QString &grantee);
 
 // The statement with every password it carries (after IDENTIFIED BY, and in PostgreSQL's
 // PASSWORD 'text') replaced by asterisks, for showing or keeping a statement whose password must

@@ -13,12 +13,6 @@ namespace {
 
 const QString kSourceNotAvailable = QStringLiteral("(Source not available)");
 
-// A grantee as GRANT names it: PUBLIC is a keyword there, not a user to quote.
-QString granteeName(const QString &grantee)
-{
-    return grantee == QLatin1String("PUBLIC") ? grantee : oracleIdentifier(grantee);
-}
-
 } // namespace
 
 TSchemaExport::TSchemaExport(TAppContext *context, TOracleQuery *expQuery)
@@ -209,7 +203,7 @@ void TSchemaExport::WriteGrantGroups(TOracleQuery *q, bool keyedByTable, TExport
         if (!privileges.isEmpty())
             file.writeLine(QStringLiteral("GRANT %1 ON %2 TO %3;")
                                .arg(privileges.join(QLatin1String(", ")), oracleIdentifier(table),
-                                    granteeName(grantee)));
+                                    oracleGrantee(grantee)));
         privileges.clear();
     };
     for (; !q->eof(); q->next()) {

@@ -6,8 +6,10 @@
 #include "tappcontext.h"
 #include "tbrowsedbform.h"
 #include "tbrowserimages.h"
+#include "tregistry.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QMenu>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -40,10 +43,12 @@ protected:
     ScriptedDatabase db;
     TScriptedUserInterface ui;
     TAppContext ctx{db.factory()};
+    QTemporaryDir dir;
     std::unique_ptr<TBrowseDBForm> form;
 
     void SetUp() override
     {
+        TRegistry::setFilePath(dir.filePath(QStringLiteral("registry.json")));
         ctx.OracleSession1()->setLogonUsername(QStringLiteral("scott"));
         ctx.OracleSession1()->logOn();
         db.addQuery(QStringLiteral("SELECT USERNAME FROM ALL_USERS ORDER BY USERNAME"),
@@ -63,6 +68,11 @@ protected:
         form = std::make_unique<TBrowseDBForm>(&ctx);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         db.clearCalls();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        TRegistry::setFilePath(QString());
     }
 
     template <typename T> T *child(const char *name)
@@ -195,6 +205,42 @@ TEST_F(BrowseDBForm, SelectionWritesTheStructureAndAFolderEmptiesIt)
                      [&](const QString &text) { edited << text; });
     child<QToolButton>("SpeedButton5")->click();
     EXPECT_EQ(edited, QStringList{structure()});
+}
+
+// The "Full DDL" box writes the shown table's text again with what rebuilding it needs, and the
+// next window starts with the choice the user made last.
+TEST_F(BrowseDBForm, TheFullDdlBoxRewritesTheTextAndIsRemembered)
+{
+    db.addQuery(QStringLiteral("select comments from all_tab_comments\nwhere owner = "
+                               "'SCOTT'\nand table_name = 'DEPT'"),
+                QStringList{"COMMENTS"}, {{"Departments"}});
+    db.addQuery(QStringLiteral("select column_name, data_type, data_length, data_precision, "
+                               "data_scale, nullable, data_default, table_name\nfrom "
+                               "all_tab_columns\nwhere table_name = 'DEPT'\nand owner = 'SCOTT'"),
+                QStringList{"COLUMN_NAME", "DATA_TYPE", "DATA_LENGTH", "DATA_PRECISION",
+                            "DATA_SCALE", "NULLABLE", "DATA_DEFAULT", "TABLE_NAME"},
+                {{"DEPTNO", "NUMBER", "22", "2", "0", "N", QVariant(), "DEPT"}});
+    auto *box = child<QCheckBox>("FullDdlCheck");
+    EXPECT_FALSE(box->isChecked());
+    select({"Tables", "DEPT"});
+    TObjectDdl spec(&ctx);
+    spec.ShowTableStructure(QStringLiteral("SCOTT"), QStringLiteral("DEPT"));
+    EXPECT_EQ(structure(), spec.text(QStringLiteral("\n")));
+
+    box->click();
+    EXPECT_EQ(structure(), spec.text(QStringLiteral("\n")) +
+                               QStringLiteral("COMMENT ON TABLE DEPT IS 'Departments'\n/\n"));
+    // Another table is written in full too.
+    select({"Tables", "EMP"});
+    select({"Tables", "DEPT"});
+    EXPECT_TRUE(structure().endsWith(QLatin1String("'Departments'\n/\n")));
+
+    TBrowseDBForm second(&ctx);
+    EXPECT_TRUE(second.findChild<QCheckBox *>(QStringLiteral("FullDdlCheck"))->isChecked());
+    box->click();
+    EXPECT_EQ(structure(), spec.text(QStringLiteral("\n")));
+    TBrowseDBForm third(&ctx);
+    EXPECT_FALSE(third.findChild<QCheckBox *>(QStringLiteral("FullDdlCheck"))->isChecked());
 }
 
 TEST_F(BrowseDBForm, DataTabShowsTheRowsAndIsTheExportDataSet)

@@ -26,26 +26,8 @@ protected:
         session->setLogonDatabase(testService());
         session->logOn();
     }
-    void exec(const QString &sql)
-    {
-        TOracleQuery q(session);
-        q.sql() << sql;
-        q.execute();
-    }
-    QStringList rows(const QString &sql)
-    {
-        TOracleQuery q(session);
-        q.sql() << sql;
-        q.execute();
-        QStringList out;
-        for (; !q.eof(); q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                values << q.field(i);
-            out << values.join(u'|');
-        }
-        return out;
-    }
+    void exec(const QString &sql) { execSql(session, sql); }
+    QStringList rows(const QString &sql) { return queryRows(session, sql); }
     // Runs each statement of a Structure text, as the worksheet would: the lines up to a "/".
     void runText(const QStringList &lines)
     {
@@ -248,6 +230,17 @@ TEST(DdlCommand, PrintsTheStructureTextOfAnObject)
     EXPECT_TRUE(lines.contains(QStringLiteral("DEPTNO NUMBER(2, 0) DEFAULT 10 NOT NULL")));
     EXPECT_TRUE(lines.contains(QStringLiteral("CREATE UNIQUE INDEX PK_EMP")));
     EXPECT_FALSE(out.contains(u'\r'));
+
+    // --full: the same text, then what rebuilding the table needs.
+    std::tie(status, out, err) = run({QStringLiteral("scott.emp"), QStringLiteral("--full")});
+    EXPECT_EQ(status, 0) << err.toStdString();
+    EXPECT_TRUE(out.startsWith(lines.join(u'\n'))) << out.toStdString();
+    for (const char *line :
+         {"ALTER TABLE EMP ADD CONSTRAINT PK_EMP PRIMARY KEY (EMPNO) USING INDEX PK_EMP",
+          "ALTER TABLE EMP ADD CONSTRAINT FK_EMP_MGR FOREIGN KEY (MGR) REFERENCES EMP (EMPNO)",
+          "COMMENT ON TABLE EMP IS 'Employees, with their manager and department'",
+          "ALTER TRIGGER EMP_RAISE_TRG DISABLE", "GRANT SELECT ON EMP TO HR"})
+        EXPECT_TRUE(out.split(u'\n').contains(QString::fromLatin1(line))) << line;
 
     std::tie(status, out, err) =
         run({QStringLiteral("SCOTT.EMP"), QStringLiteral("--type"), QStringLiteral("synonym")});

@@ -392,3 +392,130 @@ TEST_F(ObjectDdl, TablespaceRowsAndKinds)
     }
     EXPECT_EQ(TrimBlanks(QStringLiteral("  Y ")), QStringLiteral("Y"));
 }
+
+// The full DDL after the table's own statements: keys on the indexes made above (before the
+// foreign keys that may refer to them, whatever order the dictionary lists them in), checks,
+// foreign keys with their delete rule and state, comments with their quotes doubled, each
+// trigger (from ALL_SOURCE or ALL_TRIGGERS) with a disabled one disabled again, and the grants
+// by grantee. A constraint whose columns cannot be read is left out; the rest is written.
+TEST_F(ObjectDdl, FullDdlAddsWhatRebuildingTheTableNeeds)
+{
+    addEmp();
+    const QString cons = QStringLiteral("select column_name from all_cons_columns\nwhere owner = "
+                                        "'%1'\nand constraint_name = '%2'\nand table_name = "
+                                        "'%3'\norder by position");
+    db.addQuery(
+        QStringLiteral("select constraint_name, constraint_type, search_condition, "
+                       "r_owner, r_constraint_name, delete_rule, \"DEFERRABLE\", deferred, "
+                       "validated, index_owner, index_name\nfrom all_constraints\nwhere "
+                       "owner = 'SCOTT'\nand table_name = 'EMP'"),
+        QStringList{"CONSTRAINT_NAME", "CONSTRAINT_TYPE", "SEARCH_CONDITION", "R_OWNER",
+                    "R_CONSTRAINT_NAME", "DELETE_RULE", "DEFERRABLE", "DEFERRED", "VALIDATED",
+                    "INDEX_OWNER", "INDEX_NAME"},
+        {{"FK_MGR", "R", N, "SCOTT", "PK_EMP", "CASCADE", "NOT DEFERRABLE", "IMMEDIATE",
+          "VALIDATED", N, N},
+         {"fk_other", "R", N, "HR", "UK_X", "NO ACTION", "DEFERRABLE", "DEFERRED", "NOT VALIDATED",
+          N, N},
+         {"CK_SAL", "C", "sal > 0", N, N, N, "NOT DEFERRABLE", "IMMEDIATE", "NOT VALIDATED", N, N},
+         {"UK_BROKEN", "U", N, N, N, N, "NOT DEFERRABLE", "IMMEDIATE", "VALIDATED", "SCOTT",
+          "UK_BROKEN"},
+         {"UK_NAME", "U", N, N, N, N, "DEFERRABLE", "IMMEDIATE", "VALIDATED", "SCOTT", "UK_NAME"},
+         {"PK_EMP", "P", N, N, N, N, "NOT DEFERRABLE", "IMMEDIATE", "VALIDATED", "SCOTT",
+          "PK_EMP"}});
+    db.addQuery(cons.arg("SCOTT", "PK_EMP", "EMP"), QStringList{"COLUMN_NAME"}, {{"EMPNO"}});
+    db.addQuery(cons.arg("SCOTT", "UK_NAME", "EMP"), QStringList{"COLUMN_NAME"},
+                {{"ENAME"}, {"Dept no"}});
+    db.addQuery(cons.arg("SCOTT", "FK_MGR", "EMP"), QStringList{"COLUMN_NAME"}, {{"MGR"}});
+    db.addQuery(cons.arg("SCOTT", "fk_other", "EMP"), QStringList{"COLUMN_NAME"}, {{"X"}});
+    db.addQuery(cons.arg("HR", "UK_X", "Other"), QStringList{"COLUMN_NAME"}, {{"ID"}});
+    const QString referenced = QStringLiteral("select table_name from all_constraints\nwhere "
+                                              "owner = '%1'\nand constraint_name = '%2'\nand "
+                                              "constraint_type in ('P', 'U')");
+    db.addQuery(referenced.arg("SCOTT", "PK_EMP"), QStringList{"TABLE_NAME"}, {{"EMP"}});
+    db.addQuery(referenced.arg("HR", "UK_X"), QStringList{"TABLE_NAME"}, {{"Other"}});
+    db.addError(cons.arg("SCOTT", "UK_BROKEN", "EMP"), "ORA-00942: no privilege");
+
+    db.addQuery(QStringLiteral("select comments from all_tab_comments\nwhere owner = "
+                               "'SCOTT'\nand table_name = 'EMP'"),
+                QStringList{"COMMENTS"}, {{"O'Brien's\nstaff"}});
+    db.addQuery(QStringLiteral("select column_name, comments from all_col_comments\nwhere owner "
+                               "= 'SCOTT'\nand table_name = 'EMP'"),
+                QStringList{"COLUMN_NAME", "COMMENTS"},
+                {{"EMPNO", N}, {"ENAME", "name"}, {"Dept no", "it's"}});
+
+    db.addQuery(QStringLiteral("select owner, trigger_name, status from all_triggers\nwhere "
+                               "table_owner = 'SCOTT'\nand table_name = 'EMP'\norder by "
+                               "trigger_name"),
+                QStringList{"OWNER", "TRIGGER_NAME", "STATUS"},
+                {{"SCOTT", "EMP_A", "ENABLED"}, {"SCOTT", "emp b", "DISABLED"}});
+    db.addQuery(QStringLiteral("select text from all_source\nwhere owner = 'SCOTT'\nand name = "
+                               "'EMP_A'\nand type = 'TRIGGER'\norder by line"),
+                QStringList{"TEXT"}, {{"TRIGGER emp_a BEFORE INSERT ON emp\n"}, {"CALL f()\n"}});
+    db.addQuery(QStringLiteral("select description, when_clause, trigger_body from "
+                               "all_triggers\nwhere owner = 'SCOTT'\nand trigger_name = 'emp b'"),
+                QStringList{"DESCRIPTION", "WHEN_CLAUSE", "TRIGGER_BODY"},
+                {{"\"emp b\" AFTER DELETE ON EMP", N, "CALL g()"}});
+
+    db.addQuery(QStringLiteral("select grantee, privilege, grantable from "
+                               "all_tab_privs_made\nwhere owner = 'SCOTT'\nand table_name = "
+                               "'EMP'\nand privilege <> 'EXECUTE'\norder by grantee, grantable, "
+                               "privilege"),
+                QStringList{"GRANTEE", "PRIVILEGE", "GRANTABLE"},
+                {{"HR", "SELECT", "NO"},
+                 {"HR", "UPDATE", "NO"},
+                 {"HR", "DELETE", "YES"},
+                 {"PUBLIC", "SELECT", "NO"},
+                 {"clerk", "SELECT", "NO"}});
+
+    ddl.FullDdl = true;
+    ddl.ShowTableStructure("SCOTT", "EMP");
+    ASSERT_GE(ddl.lines().size(), 15);
+    EXPECT_EQ(
+        ddl.lines().mid(15),
+        (QStringList{"ALTER TABLE EMP ADD CONSTRAINT PK_EMP PRIMARY KEY (EMPNO) USING INDEX PK_EMP",
+                     "/",
+                     "ALTER TABLE EMP ADD CONSTRAINT UK_NAME UNIQUE (ENAME, \"Dept no\") USING "
+                     "INDEX UK_NAME DEFERRABLE",
+                     "/",
+                     "ALTER TABLE EMP ADD CONSTRAINT CK_SAL CHECK (sal > 0) ENABLE NOVALIDATE",
+                     "/",
+                     "ALTER TABLE EMP ADD CONSTRAINT FK_MGR FOREIGN KEY (MGR) REFERENCES EMP "
+                     "(EMPNO) ON DELETE CASCADE",
+                     "/",
+                     "ALTER TABLE EMP ADD CONSTRAINT \"fk_other\" FOREIGN KEY (X) REFERENCES "
+                     "HR.\"Other\" (ID) DEFERRABLE INITIALLY DEFERRED ENABLE NOVALIDATE",
+                     "/",
+                     "COMMENT ON TABLE EMP IS 'O''Brien''s\r\nstaff'",
+                     "/",
+                     "COMMENT ON COLUMN EMP.ENAME IS 'name'",
+                     "/",
+                     "COMMENT ON COLUMN EMP.\"Dept no\" IS 'it''s'",
+                     "/",
+                     "CREATE OR REPLACE ",
+                     "TRIGGER emp_a BEFORE INSERT ON emp",
+                     "CALL f()",
+                     "/",
+                     "CREATE OR REPLACE ",
+                     "TRIGGER \"emp b\" AFTER DELETE ON EMP",
+                     "CALL g()",
+                     "/",
+                     "ALTER TRIGGER \"emp b\" DISABLE",
+                     "/",
+                     "GRANT SELECT, UPDATE ON EMP TO HR",
+                     "/",
+                     "GRANT DELETE ON EMP TO HR WITH GRANT OPTION",
+                     "/",
+                     "GRANT SELECT ON EMP TO PUBLIC",
+                     "/",
+                     "GRANT SELECT ON EMP TO \"clerk\"",
+                     "/"}));
+
+    // Off, the spec's text alone, however the dictionary reads.
+    ddl.clear();
+    ddl.FullDdl = false;
+    db.clearCalls();
+    ddl.ShowTableStructure("SCOTT", "EMP");
+    EXPECT_EQ(ddl.lines().size(), 15);
+    for (const QString &sql : db.sqlTexts())
+        EXPECT_FALSE(sql.contains(QLatin1String("all_constraints"))) << sql.toStdString();
+}

@@ -1,5 +1,6 @@
 #include "testdb.h"
 
+#include "toraclequery.h"
 #include "toraclesession.h"
 
 #include <QFile>
@@ -103,5 +104,27 @@ QString psqlAdmin(const QString &sql)
 {
     QString out, errors;
     EXPECT_EQ(psqlAdminRun(sql, &out, &errors), 0) << "psql failed: " << errors.toStdString();
+    return out;
+}
+
+void execSql(TOracleSession *session, const QString &sql)
+{
+    TOracleQuery q(session);
+    q.sql() << sql;
+    q.execute();
+}
+
+QStringList queryRows(TOracleSession *session, const QString &sql)
+{
+    TOracleQuery q(session);
+    q.sql() << sql;
+    q.execute();
+    QStringList out;
+    for (; !q.eof(); q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            values << q.field(i);
+        out << values.join(u'|');
+    }
     return out;
 }

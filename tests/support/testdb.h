@@ -27,3 +27,7 @@ int psqlAdminRun(const QString &sql, QString *output = nullptr, QString *errors 
                  const QString &database = {});
 // The folder of the test cluster (its socket, port, server log).
 QString testDbDir();
+// Runs one statement on the session; throws EOracleError when it fails.
+void execSql(TOracleSession *session, const QString &sql);
+// A query's rows, each as its values' texts joined by "|".
+QStringList queryRows(TOracleSession *session, const QString &sql);

@@ -112,3 +112,52 @@ TEST(PgTranslator, TypesAndDomainsAreMadeWithoutOrReplace)
         {"CREATE OR REPLACE VIEW v AS SELECT 1", {"CREATE OR REPLACE VIEW scott.v AS SELECT 1"}},
     });
 }
+
+// The full DDL adds keys on the indexes its text has made, and constraints the rows already
+// there need not meet; PostgreSQL says both its own way. Words inside a condition, and names,
+// are left alone.
+TEST(PgTranslator, ConstraintsOnAnIndexMadeBeforeAndNotValidated)
+{
+    check({
+        {"ALTER TABLE EMP ADD CONSTRAINT PK_EMP PRIMARY KEY (EMPNO, \"Id\") USING INDEX PK_EMP",
+         {"[ddl] ALTER TABLE EMP ADD CONSTRAINT PK_EMP PRIMARY KEY USING INDEX PK_EMP"}},
+        {"alter table t add constraint u unique (a) using index scott.u_ix deferrable initially "
+         "deferred",
+         {"[ddl] ALTER TABLE t ADD constraint u unique using index u_ix deferrable initially "
+          "deferred"}},
+        // USING INDEX with the index's physical attributes makes a new index, columns and all.
+        {"alter table t add primary key (a) using index tablespace users",
+         {"[ddl] ALTER TABLE t ADD primary key (a) using index tablespace users"}},
+        {"ALTER TABLE T ADD CONSTRAINT ENABLE CHECK (VALIDATE > 0 AND ENABLE <> 'NOVALIDATE') "
+         "ENABLE NOVALIDATE",
+         {"[ddl] ALTER TABLE T ADD CONSTRAINT ENABLE CHECK (VALIDATE > 0 AND ENABLE <> "
+          "'NOVALIDATE') NOT VALID"}},
+        {"ALTER TABLE EMP ADD CONSTRAINT FK FOREIGN KEY (DEPTNO) REFERENCES VALIDATE (DEPTNO) ON "
+         "DELETE SET NULL NOVALIDATE",
+         {"[ddl] ALTER TABLE EMP ADD CONSTRAINT FK FOREIGN KEY (DEPTNO) REFERENCES VALIDATE "
+          "(DEPTNO) ON DELETE SET NULL NOT VALID"}},
+        {"alter table t add constraint c check (a > 0) enable validate",
+         {"[ddl] ALTER TABLE t ADD constraint c check (a > 0)"}},
+    });
+}
+
+// Oracle comments on a view as on a table; PostgreSQL wants the relation's kind, which the server
+// looks up. The name and the text stay literals, whatever they hold.
+TEST(PgTranslator, CommentOnTableNamesTheKindOfRelation)
+{
+    const auto body = [](const char *name, const char *text) {
+        return QStringLiteral(
+                   "[ddl] DO 'BEGIN EXECUTE format(''COMMENT ON %s %s IS %L'', CASE (SELECT "
+                   "relkind FROM pg_class WHERE oid = %1::regclass) WHEN ''v'' THEN ''VIEW'' "
+                   "WHEN ''m'' THEN ''MATERIALIZED VIEW'' WHEN ''f'' THEN ''FOREIGN TABLE'' ELSE "
+                   "''TABLE'' END, %1::regclass, %2); END'")
+            .arg(QLatin1String(name), QLatin1String(text));
+    };
+    check({
+        {"COMMENT ON TABLE EMP_V IS 'Dept 10'", {body("''EMP_V''", "''Dept 10''")}},
+        {"comment on table scott.\"Audit Log\" is 'it''s'; ",
+         {body("''scott.\"Audit Log\"''", "''it''''s''")}},
+        {"COMMENT ON TABLE T IS NULL", {body("''T''", "NULL")}},
+        {"COMMENT ON COLUMN T.C IS 'x'", {"COMMENT ON COLUMN T.C IS 'x'"}},
+    });
+}

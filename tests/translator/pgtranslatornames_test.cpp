@@ -16,6 +16,9 @@ TEST(PgTranslator, PseudoColumnsAndNames)
         {"select \"EMP\".\"ENAME\", \"Mixed\", \"a\"\"B\" from \"SCOTT\".\"EMP\"",
          {"select emp.ename, \"Mixed\", \"a\"\"B\" from scott.emp"}},
         {"select 1 \"BLOCK STATUS\" from dual", {"select 1 \"block status\" from dual"}},
+        // Oracle's dictionary columns that are PostgreSQL's reserved words stay quoted.
+        {"select c.\"DEFERRABLE\", \"INITIALLY\", \"DESC\" from all_constraints c",
+         {"select c.\"deferrable\", \"initially\", \"desc\" from all_constraints c"}},
         // One name each: a quoted name without upper-case letters is PostgreSQL's upper-case one.
         {"select \"loud\", \"LOUD\", \"my col\" from \"Mixed\".\"loud\"",
          {"select \"LOUD\", loud, \"MY COL\" from \"Mixed\".\"LOUD\""}},
