@@ -724,7 +724,9 @@ void TSQLEditor::extendSelection(int streamMessage, int rectMessage)
 
 QStringList TSQLEditor::textLines() const
 {
-    QStringList out = text().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    // Lines end at LF, with or without a CR before it; a CR alone is part of the line's text (a
+    // value in a literal may hold one), so that saving the text keeps it.
+    QStringList out = text().split(QRegularExpression(QStringLiteral("\r?\n")));
     if (m_options[eoTrimTrailingSpaces]) {
         for (QString &l : out) {
             qsizetype n = l.size();

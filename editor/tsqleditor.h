@@ -83,7 +83,8 @@ public:
     // Lines a page command moves: the lines on screen, halved or one less by the options.
     int pageLines() const;
 
-    // The text as lines, trailing blanks removed when the editor trims them.
+    // The text as lines ending at LF or CR LF (a lone CR stays in its line), trailing blanks
+    // removed when the editor trims them.
     QStringList textLines() const;
     void setTextLines(const QStringList &lines);
     // Replaces the text by the file's; throws std::runtime_error when it cannot be read.

@@ -11,6 +11,8 @@
 #include "worksheettext.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -134,6 +136,34 @@ TEST_F(SqlForm, FilesAreSavedWithCrLfListedAndDeleted)
     form->DeleteFile();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(form->ListBox1()->count(), 0);
+}
+
+// A CR that is not part of a line end (a value's own, in a literal) is text: it survives loading
+// the file, goes to the server as it stands, and is saved back where it was.
+TEST_F(SqlForm, ALoneCrIsKeptWhenLoadedRunAndSaved)
+{
+    const QByteArray script("insert into t values ('a\rb\r')\r\n/\r\nselect 'c\r\r'\r\n");
+    const QString path = dir.filePath(QStringLiteral("SQL/cr.sql"));
+    QDir().mkpath(dir.filePath(QStringLiteral("SQL")));
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write(script);
+    in.close();
+    ui.fileAnswers = {path};
+    form->action(QStringLiteral("OpenFile"))->trigger();
+    EXPECT_EQ(form->RichEdit()->textLines(),
+              (QStringList{"insert into t values ('a\rb\r')", "/", "select 'c\r\r'"}));
+
+    form->action(QStringLiteral("Execute"))->trigger();
+    EXPECT_TRUE(db.sqlTexts().contains(QStringLiteral("insert into t values ('a\rb\r')")))
+        << db.sqlTexts().join(u'|').toStdString();
+
+    QFile::remove(path);
+    ui.fileAnswers = {path};
+    form->action(QStringLiteral("SaveFile"))->trigger();
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), script);
 }
 
 TEST_F(SqlForm, AScriptThatIsNotUtf8IsRefusedAndTheTextStays)
