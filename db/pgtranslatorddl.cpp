@@ -293,8 +293,14 @@ std::optional<MappedType> mapType(const Stmt &s, int i)
                        .arg(arg(0) == QLatin1String("*") ? QStringLiteral("38") : arg(0), arg(1));
     } else if (w == QLatin1String("VARCHAR2") || w == QLatin1String("NVARCHAR2")) {
         m.pg = args.isEmpty() ? QStringLiteral("varchar") : QStringLiteral("varchar(%1)").arg(arg(0));
+        // The national types are PostgreSQL's text types; the record keeps them national.
+        if (w == QLatin1String("NVARCHAR2") && !args.isEmpty())
+            m.declared = QStringLiteral("NVARCHAR2(%1)").arg(arg(0));
     } else if (w == QLatin1String("CHAR") || w == QLatin1String("NCHAR")) {
         m.pg = args.isEmpty() ? QStringLiteral("char") : QStringLiteral("char(%1)").arg(arg(0));
+        if (w == QLatin1String("NCHAR"))
+            m.declared =
+                QStringLiteral("NCHAR(%1)").arg(args.isEmpty() ? QStringLiteral("1") : arg(0));
     } else if (w == QLatin1String("DATE") && args.isEmpty()) {
         m.pg = QStringLiteral("timestamp(0)");
         m.declared = QStringLiteral("DATE");
@@ -314,7 +320,10 @@ std::optional<MappedType> mapType(const Stmt &s, int i)
         m.pg = QStringLiteral("bytea");
         m.declared = w;
     } else if (w == QLatin1String("FLOAT") || w == QLatin1String("BINARY_DOUBLE")) {
+        // FLOAT(p) is a decimal type of p binary digits, which a double holds; the record keeps
+        // the precision and tells the two apart.
         m.pg = QStringLiteral("double precision");
+        m.declared = args.isEmpty() ? w : QStringLiteral("FLOAT(%1)").arg(arg(0));
     } else if (w == QLatin1String("BINARY_FLOAT")) {
         m.pg = QStringLiteral("real");
     } else if (w == QLatin1String("INTERVAL") &&
@@ -336,6 +345,12 @@ std::optional<MappedType> mapType(const Stmt &s, int i)
         m.pg = days ? QStringLiteral("interval day to second") + fraction
                     : QStringLiteral("interval year to month");
         m.end = j;
+        // The day or year precision is the record's, Oracle's defaults written out.
+        const QString leading = s.op(i + 2, "(") ? s.tok(i + 3) : QStringLiteral("2");
+        m.declared = days ? QStringLiteral("INTERVAL DAY(%1) TO SECOND(%2)")
+                                .arg(leading, fraction.isEmpty() ? QStringLiteral("6")
+                                                                 : fraction.mid(1).chopped(1))
+                          : QStringLiteral("INTERVAL YEAR(%1) TO MONTH").arg(leading);
     } else {
         return std::nullopt;
     }
@@ -387,6 +402,35 @@ std::optional<QList<PgTranslated>> createTable(const Stmt &s, int tableWord,
     return QList<PgTranslated>{{withDeclaredTypes(out, name, columns), true}};
 }
 
+// The key columns [a, b) of CREATE INDEX: Oracle takes any expression there, PostgreSQL only a
+// name, a function call or an expression in parentheses, so a key with an operator outside
+// parentheses (a || b, a + 1, -a, x::text) gets them; its ASC or DESC and NULLS FIRST or LAST
+// stay outside, and the text between the keys is kept.
+QList<Edit> indexColumns(const Stmt &s, int a, int b, int base)
+{
+    QList<Edit> edits;
+    for (auto [x, y] : s.splitCommas(a, b)) {
+        int end = y;
+        if (end - 2 > x && s.word(end - 2, "NULLS") &&
+            (s.word(end - 1, "FIRST") || s.word(end - 1, "LAST")))
+            end -= 2;
+        if (end - 1 > x && (s.word(end - 1, "ASC") || s.word(end - 1, "DESC")))
+            --end;
+        bool expression = false;
+        for (int k = x; k < end && !expression; ++k) {
+            if (s.op(k, "("))
+                k = s.closing(k);
+            else if (s.sig[k].kind == SqlToken::Operator && !s.op(k, "."))
+                expression = true;
+        }
+        if (!expression)
+            continue;
+        edits.append({s.sig[x].start - base, 0, QStringLiteral("(")});
+        edits.append({s.sig[end - 1].start + s.sig[end - 1].length - base, 0, QStringLiteral(")")});
+    }
+    return edits;
+}
+
 std::optional<QList<PgTranslated>> createIndex(const Stmt &s, int indexWord)
 {
     QList<int> parts;
@@ -407,7 +451,9 @@ std::optional<QList<PgTranslated>> createIndex(const Stmt &s, int indexWord)
     // table's schema, so an owner before its name is dropped.
     QString head = s.word(1, "UNIQUE") ? QStringLiteral("CREATE UNIQUE INDEX ")
                                        : QStringLiteral("CREATE INDEX ");
-    QString out = head + s.tok(parts.last()) + QStringLiteral(" ON ") + s.span(table.first(), close + 1);
+    QString out = head + s.tok(parts.last()) + QStringLiteral(" ON ") +
+                  applyEdits(s.span(table.first(), close + 1),
+                             indexColumns(s, j + 1, close, s.sig[table.first()].start));
     out += physicalText(readPhysical(s, close + 1));
     return QList<PgTranslated>{{out, true}};
 }

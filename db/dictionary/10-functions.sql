@@ -73,9 +73,13 @@ CREATE OR REPLACE FUNCTION sys.oracle_column_types(typ oid, typmod int, rel oid,
   AS $$
   SELECT
     CASE
+      -- An interval's type names its precisions, as TIMESTAMP(p) does.
+      WHEN x.decl LIKE 'INTERVAL %' THEN x.decl
       WHEN x.decl IS NOT NULL THEN regexp_replace(x.decl, '\s*\(.*$', '')
       WHEN bt.typname IN ('numeric', 'int2', 'int4', 'int8') THEN 'NUMBER'
-      WHEN bt.typname IN ('float4', 'float8') THEN 'FLOAT'
+      -- real is Oracle's single-precision BINARY_FLOAT; a FLOAT(63) would be made a double.
+      WHEN bt.typname = 'float4' THEN 'BINARY_FLOAT'
+      WHEN bt.typname = 'float8' THEN 'FLOAT'
       WHEN bt.typname IN ('varchar', 'varchar2') THEN 'VARCHAR2'
       WHEN bt.typname = 'nvarchar2' THEN 'NVARCHAR2'
       WHEN bt.typname = 'bpchar' THEN 'CHAR'
@@ -100,11 +104,17 @@ CREATE OR REPLACE FUNCTION sys.oracle_column_types(typ oid, typmod int, rel oid,
         CASE WHEN x.decl ~ '^(LONG|LONG RAW)$' THEN 0
              WHEN x.decl ~ '^(BLOB|CLOB|NCLOB)$' THEN 4000
              WHEN x.decl = 'DATE' THEN 7
-             WHEN x.decl ~ '^(NUMBER|FLOAT|INTEGER|BINARY_DOUBLE)' THEN 22
+             WHEN x.decl LIKE 'INTERVAL DAY%' THEN 11
+             WHEN x.decl LIKE 'INTERVAL YEAR%' THEN 5
+             WHEN x.decl = 'BINARY_DOUBLE' THEN 8
+             -- The national types count two bytes a character.
+             WHEN x.decl ~ '^(NVARCHAR2|NCHAR)\s*\(' THEN 2 * substring(x.decl FROM '\(\s*(\d+)')::numeric
+             WHEN x.decl ~ '^(NUMBER|FLOAT|INTEGER)' THEN 22
              ELSE coalesce(substring(x.decl FROM '\(\s*(\d+)')::numeric,
                            CASE WHEN bt.typlen > 0 THEN bt.typlen ELSE 0 END) END
       WHEN bt.typname = 'date' OR (bt.typname = 'timestamp' AND x.mod = 0) THEN 7
-      WHEN bt.typname IN ('numeric', 'int2', 'int4', 'int8', 'float4', 'float8') THEN 22
+      WHEN bt.typname = 'float4' THEN 4
+      WHEN bt.typname IN ('numeric', 'int2', 'int4', 'int8', 'float8') THEN 22
       -- A varchar without a length has none to show.
       WHEN bt.typname IN ('varchar', 'varchar2') THEN CASE WHEN x.mod > 4 THEN x.mod - 4 END
       WHEN bt.typname = 'nvarchar2' THEN CASE WHEN x.mod > 4 THEN 2 * (x.mod - 4) END
@@ -118,18 +128,19 @@ CREATE OR REPLACE FUNCTION sys.oracle_column_types(typ oid, typmod int, rel oid,
     END,
     CASE
       WHEN x.decl IS NOT NULL THEN
-        CASE WHEN x.decl ~ '^(NUMBER|FLOAT)\s*\(' THEN substring(x.decl FROM '\(\s*(\d+)')::numeric END
+        CASE WHEN x.decl ~ '^(NUMBER|FLOAT|INTERVAL)\M[^(]*\(' THEN substring(x.decl FROM '\(\s*(\d+)')::numeric
+             WHEN x.decl = 'FLOAT' THEN 126 END
       WHEN bt.typname = 'numeric' AND x.mod >= 4 THEN ((x.mod - 4) >> 16) & 65535
       WHEN bt.typname = 'int2' THEN 5
       WHEN bt.typname = 'int4' THEN 10
       WHEN bt.typname = 'int8' THEN 19
-      WHEN bt.typname = 'float4' THEN 63
       WHEN bt.typname = 'float8' THEN 126
       WHEN bt.typname = 'interval' AND x.ifields IN ('ym', 'ds') THEN 9
     END,
     CASE
       WHEN x.decl IS NOT NULL THEN
-        CASE WHEN x.decl ~ '^NUMBER\s*\(' THEN coalesce(substring(x.decl FROM ',\s*(-?\d+)')::numeric, 0) END
+        CASE WHEN x.decl ~ '^NUMBER\s*\(' THEN coalesce(substring(x.decl FROM ',\s*(-?\d+)')::numeric, 0)
+             WHEN x.decl LIKE 'INTERVAL DAY%' THEN substring(x.decl FROM 'SECOND\((\d+)')::numeric END
       -- numeric's scale is an 11-bit two's complement field: numeric(5,-2) has scale -2.
       WHEN bt.typname = 'numeric' AND x.mod >= 4 THEN
         CASE WHEN ((x.mod - 4) & 2047) > 1023 THEN ((x.mod - 4) & 2047) - 2048

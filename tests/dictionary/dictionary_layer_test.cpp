@@ -50,7 +50,9 @@ create table neg (x numeric(5,-2), y numeric(3,5));
 create domain amount as numeric(9,2);
 create domain short_name as varchar2(30);
 create table typed (m amount, n short_name, r bytea, l text, big bigint, f float8,
-                    ts timestamp, tz timestamptz(3), c char(3), u uuid);
+                    ts timestamp, tz timestamptz(3), c char(3), u uuid, sf real, nv varchar(10),
+                    nc char(4), fp float8, bd float8, ids interval day to second(2),
+                    iym interval year to month);
 create function f(x numeric) returns numeric language sql as 'select x';
 create function f(x text) returns text language sql as $$
 select x
@@ -64,6 +66,10 @@ create index defaults_ix on defaults (c, lower(c) desc, a);
 reset role;
 insert into sys.torvane_declared_types
   values ('faults.typed'::regclass, 3, 'RAW(16)'), ('faults.typed'::regclass, 4, 'LONG'),
+         ('faults.typed'::regclass, 12, 'NVARCHAR2(10)'), ('faults.typed'::regclass, 13, 'NCHAR(4)'),
+         ('faults.typed'::regclass, 14, 'FLOAT(10)'), ('faults.typed'::regclass, 15, 'BINARY_DOUBLE'),
+         ('faults.typed'::regclass, 16, 'INTERVAL DAY(3) TO SECOND(2)'),
+         ('faults.typed'::regclass, 17, 'INTERVAL YEAR(4) TO MONTH'),
          ('faults.gone'::regclass, 1, 'LONG RAW');
 drop table faults.gone;
 -- The state a failed CREATE UNIQUE INDEX CONCURRENTLY leaves behind.
@@ -219,6 +225,13 @@ TEST_F(DictionaryFaults, TypesMapAsOracleDescribesTheEquivalentColumn)
                                   "TZ|TIMESTAMP(3) WITH TIME ZONE|13||3|",
                                   "C|CHAR|3|||",
                                   "U|UUID|16|||",
+                                  "SF|BINARY_FLOAT|4|||", // real, not a FLOAT(63) of 64 bits
+                                  "NV|NVARCHAR2|20|||",   // declared national types
+                                  "NC|NCHAR|8|||",
+                                  "FP|FLOAT|22|10||",
+                                  "BD|BINARY_DOUBLE|8|||",
+                                  "IDS|INTERVAL DAY(3) TO SECOND(2)|11|3|2|",
+                                  "IYM|INTERVAL YEAR(4) TO MONTH|5|4||",
                               }));
 }
 

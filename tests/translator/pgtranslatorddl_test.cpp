@@ -6,11 +6,11 @@ TEST(PgTranslator, TablesAndIndexesTakeOracleTypesAndPhysicalClauses)
 {
     check({
         {"CREATE TABLE T\n(\nA NUMBER(4, 0) NOT NULL,\nB VARCHAR2(10 CHAR),\nC NUMBER,\n"
-         "D NUMBER(*, 2) DEFAULT 0,\nE CHAR,\nF FLOAT,\nCONSTRAINT T_PK PRIMARY KEY (A)\n)\n"
+         "D NUMBER(*, 2) DEFAULT 0,\nE CHAR,\nF BINARY_FLOAT,\nCONSTRAINT T_PK PRIMARY KEY (A)\n)\n"
          "PCTFREE 10 PCTUSED  INITRANS 1 MAXTRANS 255 STORAGE ( INITIAL 65536 NEXT  MINEXTENTS 1 "
          "MAXEXTENTS 505 PCTINCREASE 50 FREELISTS 1 FREELIST GROUPS 1) CACHE\nTABLESPACE USERS",
          {"[ddl] CREATE TABLE scott.T (A numeric(4,0) NOT NULL,\nB varchar(10),\nC numeric,\n"
-          "D numeric(38,2) DEFAULT 0,\nE char,\nF double precision,\nCONSTRAINT T_PK PRIMARY KEY (A))\n"
+          "D numeric(38,2) DEFAULT 0,\nE char,\nF real,\nCONSTRAINT T_PK PRIMARY KEY (A))\n"
           "WITH (fillfactor = 90)\nTABLESPACE USERS"}},
         // An empty tablespace (the dictionary had none) and a PCTFREE past PostgreSQL's range.
         {"create table s.t (a varchar2(5)) pctfree 95 tablespace ",
@@ -20,13 +20,20 @@ TEST(PgTranslator, TablesAndIndexesTakeOracleTypesAndPhysicalClauses)
         {"create global temporary table t (a number) on commit preserve rows",
          {"[ddl] create temporary table t (a numeric)\non commit preserve rows"}},
         // The types the dictionary shows for a database made without Torvane: a varchar without
-        // a length, intervals, an identity and a virtual column.
+        // a length, intervals (their day and year precisions recorded), an identity and a
+        // virtual column.
         {"CREATE TABLE T (A VARCHAR2, B INTERVAL DAY(9) TO SECOND(3), C INTERVAL YEAR(9) TO MONTH, "
          "D INTERVAL, E NUMBER GENERATED ALWAYS AS IDENTITY, F NUMBER GENERATED ALWAYS AS ((A + 1)) "
          "VIRTUAL, G NUMBER GENERATED ALWAYS AS (2))",
-         {"[ddl] CREATE TABLE scott.T (A varchar,\nB interval day to second(3),\nC interval year to "
-          "month,\nD INTERVAL,\nE numeric GENERATED ALWAYS AS IDENTITY,\nF numeric GENERATED "
-          "ALWAYS AS ((A + 1)) STORED,\nG numeric GENERATED ALWAYS AS (2) STORED)"}},
+         {"[ddl] DO $torvane$BEGIN\nEXECUTE 'CREATE TABLE scott.T (A varchar,\nB interval day to "
+          "second(3),\nC interval year to month,\nD INTERVAL,\nE numeric GENERATED ALWAYS AS "
+          "IDENTITY,\nF numeric GENERATED ALWAYS AS ((A + 1)) STORED,\nG numeric GENERATED ALWAYS "
+          "AS (2) STORED)';\n"
+          "IF to_regprocedure('sys.torvane_record_declared_types(regclass,text[],text[])') IS NOT NULL THEN\n"
+          "PERFORM sys.torvane_record_declared_types('scott.T'::regclass, "
+          "ARRAY['a','b','c','d','e','f','g']::text[], ARRAY[NULL,'INTERVAL DAY(9) TO SECOND(3)',"
+          "'INTERVAL YEAR(9) TO MONTH',NULL,NULL,NULL,NULL]::text[]);\n"
+          "END IF;\nEND$torvane$"}},
         {"create temp table t (a varchar2(3))", {"[ddl] create temp table t (a varchar(3))"}},
         {"create unlogged table t (a int)", {"[ddl] create unlogged table scott.t (a int)"}},
         {"CREATE UNIQUE INDEX PK_EMP\n ON EMP (EMPNO)\nPCTFREE 10 INITRANS 2 MAXTRANS 255 STORAGE "
@@ -35,6 +42,12 @@ TEST(PgTranslator, TablesAndIndexesTakeOracleTypesAndPhysicalClauses)
          {"[ddl] CREATE UNIQUE INDEX PK_EMP ON EMP (EMPNO)\nWITH (fillfactor = 90)\nTABLESPACE USERS"}},
         {"CREATE BITMAP INDEX SCOTT.I ON SCOTT.T (A, B DESC) COMPUTE STATISTICS NOLOGGING",
          {"[ddl] CREATE INDEX I ON SCOTT.T (A, B DESC)"}},
+        // Oracle's expression keys without parentheses get those PostgreSQL needs; names,
+        // calls and expressions already in parentheses stay as they are.
+        {"CREATE INDEX I ON T (A || 'x' DESC, UPPER(B), -C, D + 1 ASC, (E * 2), t.f, g::text "
+         "NULLS FIRST,CASE WHEN h > 0 THEN 1 END)",
+         {"[ddl] CREATE INDEX I ON T ((A || 'x') DESC, UPPER(B), (-C), (D + 1) ASC, (E * 2), t.f, "
+          "(g::text) NULLS FIRST,(CASE WHEN h > 0 THEN 1 END))"}},
         {"create index i on t using gin (a)", {"create index i on t using gin (a)"}},
         {"ALTER TABLE T MOVE TABLESPACE USERS", {"[ddl] ALTER TABLE T SET TABLESPACE USERS"}},
         {"alter table t drop column a", {"alter table t drop column a"}},
@@ -79,6 +92,22 @@ TEST(PgTranslator, TypesPostgresqlStoresAlikeAreRecordedWithTheDdl)
           "PERFORM sys.torvane_record_declared_types('scott.T'::regclass, "
           "ARRAY['d','l','r','lr','c','b','n']::text[], "
           "ARRAY['DATE','LONG','RAW(16)','LONG RAW','CLOB','BLOB',NULL]::text[]);\n"
+          "END IF;\nEND$torvane$"}},
+        // National texts, the floating types and the intervals' precisions, Oracle's defaults
+        // written out; BINARY_FLOAT is real, which reads back alone.
+        {"create table t (a nvarchar2(10), b nchar, c nchar(3), d float, e float(10), "
+         "f binary_double, g binary_float, h interval day to second, i interval day(3) to "
+         "second(0), j interval year to month)",
+         {"[ddl] DO $torvane$BEGIN\n"
+          "EXECUTE 'create table scott.t (a varchar(10),\nb char,\nc char(3),\nd double "
+          "precision,\ne double precision,\nf double precision,\ng real,\nh interval day to "
+          "second,\ni interval day to second(0),\nj interval year to month)';\n"
+          "IF to_regprocedure('sys.torvane_record_declared_types(regclass,text[],text[])') IS NOT NULL THEN\n"
+          "PERFORM sys.torvane_record_declared_types('scott.t'::regclass, "
+          "ARRAY['a','b','c','d','e','f','g','h','i','j']::text[], "
+          "ARRAY['NVARCHAR2(10)','NCHAR(1)','NCHAR(3)','FLOAT','FLOAT(10)','BINARY_DOUBLE',NULL,"
+          "'INTERVAL DAY(2) TO SECOND(6)','INTERVAL DAY(3) TO SECOND(0)',"
+          "'INTERVAL YEAR(2) TO MONTH']::text[]);\n"
           "END IF;\nEND$torvane$"}},
         // MODIFY to an ordinary type forgets the column's record (NULL).
         {"ALTER TABLE T MODIFY (A VARCHAR2(20) DEFAULT 'x' NOT NULL, B NULL)",
