@@ -546,7 +546,6 @@ std::optional<QList<PgTranslated>> alterTable(const Stmt &s)
     return QList<PgTranslated>{{withDeclaredTypes(ddl, table, columns), true}};
 }
 
-// CREATE [OR REPLACE] VIEW/SEQUENCE/FUNCTION/PROCEDURE/TYPE with an unqualified name.
 // COMMENT ON TABLE t IS 'text': Oracle's words for a table, a view or a materialized view;
 // PostgreSQL names the kind of relation, which only the server knows.
 std::optional<QList<PgTranslated>> commentOnTable(const Stmt &s)
@@ -558,6 +557,9 @@ std::optional<QList<PgTranslated>> commentOnTable(const Stmt &s)
     int end = s.size();
     if (s.op(end - 1, ";"))
         --end;
+    // The comment is one literal, or NULL, which removes it.
+    if (end != is + 2 || (s.sig[is + 1].kind != SqlToken::String && !s.word(is + 1, "NULL")))
+        return std::nullopt;
     const QString name = pgQuoteLiteral(s.span(parts.first(), is));
     const QString body =
         QStringLiteral("BEGIN EXECUTE format('COMMENT ON %s %s IS %L', CASE (SELECT relkind FROM "
@@ -568,6 +570,7 @@ std::optional<QList<PgTranslated>> commentOnTable(const Stmt &s)
     return QList<PgTranslated>{{QStringLiteral("DO ") + pgQuoteLiteral(body), true}};
 }
 
+// CREATE [OR REPLACE] VIEW/SEQUENCE/FUNCTION/PROCEDURE/TYPE with an unqualified name.
 std::optional<QList<PgTranslated>> qualifyCreate(const Stmt &s, const PgTranslationContext &ctx)
 {
     static const QStringList kinds = {"VIEW", "SEQUENCE", "FUNCTION", "PROCEDURE", "TYPE", "DOMAIN"};

@@ -188,5 +188,7 @@ TEST(PgTranslator, CommentOnTableNamesTheKindOfRelation)
          {body("''scott.\"Audit Log\"''", "''it''''s''")}},
         {"COMMENT ON TABLE T IS NULL", {body("''T''", "NULL")}},
         {"COMMENT ON COLUMN T.C IS 'x'", {"COMMENT ON COLUMN T.C IS 'x'"}},
+        // Only a literal goes into the block; anything else reaches the server as written.
+        {"COMMENT ON TABLE T IS 'x'); DROP TABLE U; --'", {"COMMENT ON TABLE T IS 'x'); DROP TABLE U; --'"}},
     });
 }
