@@ -3,15 +3,22 @@
 #include <atomic>
 #include <future>
 
+QStringList compareColumnsSql(bool inTableOrder)
+{
+    // Read as fields rather than as the description's text, so that the text does not depend on
+    // how a server joins a NULL scale into a string.
+    QStringList sql = {
+        QStringLiteral(
+            "SELECT TABLE_NAME, COLUMN_NAME, NULLABLE, DATA_TYPE, DATA_LENGTH, DATA_SCALE"),
+        QStringLiteral("FROM ALL_TAB_COLUMNS"),
+        QStringLiteral("WHERE OWNER = :OWNER"),
+    };
+    if (inTableOrder)
+        sql << QStringLiteral("ORDER BY TABLE_NAME, COLUMN_NAME");
+    return sql;
+}
+
 namespace {
-// The columns of one owner, with the fields of a column's description. Read as fields rather
-// than as the description's text, so that the text does not depend on how a server joins a
-// NULL scale into a string.
-const QStringList kColumnsOfOwner = {
-    QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, NULLABLE, DATA_TYPE, DATA_LENGTH, DATA_SCALE"),
-    QStringLiteral("FROM ALL_TAB_COLUMNS"),
-    QStringLiteral("WHERE OWNER = :OWNER"),
-};
 // A schema's columns come in blocks of thousands of rows.
 constexpr int kReadBuffer = 1000;
 
@@ -63,9 +70,7 @@ TCompareSource TThreadForm::readSource(const QString &owner,
                                        const std::function<bool()> &stopRequested)
 {
     TCompareSource source;
-    readColumns(ScrStructQuery,
-                kColumnsOfOwner + QStringList{QStringLiteral("ORDER BY TABLE_NAME, COLUMN_NAME")},
-                owner, stopRequested,
+    readColumns(ScrStructQuery, compareColumnsSql(true), owner, stopRequested,
                 [&](const QString &t, const QString &c, const QString &d) { source.add(t, c, d); });
     return source;
 }
@@ -76,7 +81,7 @@ TCompareDestination TThreadForm::readDestination(const QString &owner,
     // Looked up by name, so the server need not sort them.
     TCompareDestination destination;
     readColumns(
-        DestStructQuery, kColumnsOfOwner, owner, stopRequested,
+        DestStructQuery, compareColumnsSql(false), owner, stopRequested,
         [&](const QString &t, const QString &c, const QString &d) { destination.add(t, c, d); });
     return destination;
 }

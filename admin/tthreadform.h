@@ -14,6 +14,11 @@ struct TCompareLogon
     QString database;
 };
 
+// The statement that reads every column of one owner (bind variable OWNER) with the fields of
+// its description; the source's in table and column order, the destination's in any order,
+// since its columns are looked up by name.
+QStringList compareColumnsSql(bool inTableOrder);
+
 // The database side of one comparison: its two sessions of its own (the source, logged on as the
 // main session is, and the destination) and the two statements that read each side's columns.
 // It is made, used and freed on the comparison's worker thread; only cancel() may be called from
