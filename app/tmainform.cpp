@@ -149,7 +149,6 @@ void TMainForm::notAvailable(const QString &caption)
 void TMainForm::buildMenus()
 {
     QMenu *db = menuBar()->addMenu(QStringLiteral("&DataBase"));
-    auto later = [this](const QString &caption) { return [this, caption] { notAvailable(caption); }; };
     addCommand(db, QStringLiteral("Torvane"), QStringLiteral("&Torvane"), 280, [this] {
         auto *form = new TBrowseDBForm(m_context);
         form->setProperty("helpContext", 280);
