@@ -3,6 +3,8 @@
 // the user's schema for what CREATE names without one.
 #include "pgtranslator_p.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace pgtranslator {
@@ -98,6 +100,35 @@ QString columnRest(const Stmt &s, int from, int b)
     return applyEdits(s.text.mid(start, s.sig[b - 1].start + s.sig[b - 1].length - start), edits);
 }
 
+// Whether the column's clauses [from, b) make it an identity column (GENERATED ... AS IDENTITY).
+bool isIdentity(const Stmt &s, int from, int b)
+{
+    for (int k = from; k < b; ++k)
+        if (s.word(k, "GENERATED"))
+            for (int j = k + 1; j < b && !s.op(j, "("); ++j)
+                if (s.word(j, "IDENTITY"))
+                    return true;
+    return false;
+}
+
+// PostgreSQL numbers an identity column only in its integer types: NUMBER(p) takes the one
+// that the dictionary shows as NUMBER(p) (smallint as NUMBER(5), integer as NUMBER(10)), and
+// a wider or unsized NUMBER bigint. The column's values come from its sequence, which stops at
+// the type's bound.
+QString identityType(const QString &numeric)
+{
+    static const QRegularExpression sized(QStringLiteral("^numeric\\(([0-9]+)(,0)?\\)$"));
+    const QRegularExpressionMatch m = sized.match(numeric);
+    const int precision = m.hasMatch() ? m.captured(1).toInt() : 0;
+    if (numeric != QLatin1String("numeric") && !m.hasMatch())
+        return numeric; // a fraction, which the server refuses for an identity column
+    if (precision > 0 && precision <= 5)
+        return QStringLiteral("smallint");
+    if (precision > 0 && precision <= 10)
+        return QStringLiteral("integer");
+    return QStringLiteral("bigint");
+}
+
 // A column definition [a, b): its name, the type mapped, the rest as written.
 ColumnDef translateColumn(const Stmt &s, int a, int b)
 {
@@ -105,6 +136,8 @@ ColumnDef translateColumn(const Stmt &s, int a, int b)
     c.pgName = pgNameOf(s, a);
     c.text = s.span(a, a + 1) + (b > a + 1 ? columnRest(s, a + 1, b) : QString());
     if (auto m = mapType(s, a + 1); m && m->end <= b) {
+        if (m->pg.startsWith(QLatin1String("numeric")) && isIdentity(s, m->end, b))
+            m->pg = identityType(m->pg);
         c.declared = m->declared;
         c.text = s.span(a, a + 1) + u' ' + m->pg;
         if (m->end < b)
