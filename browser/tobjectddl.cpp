@@ -91,6 +91,8 @@ void TObjectDdl::ShowObject(const TExplorerObject &o)
         ShowTableStructure(o.Owner, o.ObjectName);
     else if (kind == QLatin1String("VIEW"))
         GetViewText(o.Owner, o.ObjectName);
+    else if (kind == QLatin1String("MATERIALIZED VIEW"))
+        GetMaterializedView(o.Owner, o.ObjectName);
     else if (kind == QLatin1String("SEQUENCE"))
         GetSequence(o.Owner, o.ObjectName);
     else if (kind == QLatin1String("SYNONYM"))

@@ -2,6 +2,7 @@
 
 #include "texplorerobject.h"
 
+#include <QHash>
 #include <QStringList>
 
 class TAppContext;
@@ -71,6 +72,10 @@ public:
     void GetSynonym(const QString &name);
     void GetViewDDL(const QString &owner, const QString &view, QStringList &target);
     void GetViewText(const QString &owner, const QString &view);
+    // A materialized view's statement, its query as the server keeps it.
+    void GetMaterializedView(const QString &owner, const QString &name);
+    // A partitioned table's partitions, each a CREATE TABLE ... PARTITION OF with its bounds.
+    void GetPartitions(const QString &owner, const QString &table);
     void GetSourceText(const QString &kind, const QString &owner, const QString &name);
     void GetTablespaceInfo(const QString &name);
     void GetDataFileInfo(const QString &fileName);
@@ -86,6 +91,11 @@ private:
     QStringList commentStatements(const QString &owner, const QString &name);
     QStringList triggerStatements(const QString &owner, const QString &name);
     QStringList grantStatements(const QString &owner, const QString &name);
+    // The clauses that take the place of DEFAULT for identity and generated (virtual) columns,
+    // by column name.
+    QHash<QString, QString> generatedColumns(const QString &owner, const QString &table);
+    // PARTITION BY and the key of a partitioned table, empty for any other.
+    QString partitionClause(const QString &owner, const QString &table);
     // A column line's DEFAULT and NOT NULL, from a row of the column query.
     static QString columnTail(TOracleQuery *q);
     // The table statement's end after its column lines: storage, tablespace, "/".

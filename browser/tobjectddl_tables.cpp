@@ -18,6 +18,7 @@ void TObjectDdl::ShowTableStructure(const QString &owner, const QString &table)
     if (!StructureTabActive || ShownStructureName == table)
         return;
     GetTable(owner, table);
+    GetPartitions(owner, table);
     QStringList indexes;
     try {
         m_context->QueryList(indexes, QStringLiteral("select index_name from all_indexes where "
@@ -46,6 +47,7 @@ void TObjectDdl::GetTable(const QString &owner, const QString &table)
         QStringLiteral("from all_tab_columns"),
         QStringLiteral("where table_name = '%1'").arg(sqlText(table)),
         QStringLiteral("and owner = '%1'").arg(sqlText(owner))};
+    const QHash<QString, QString> generated = generatedColumns(owner, table);
     try {
         runLines(q, columnQuery);
         if (!q->eof()) {
@@ -53,9 +55,13 @@ void TObjectDdl::GetTable(const QString &owner, const QString &table)
             m_lines << QStringLiteral("(");
         }
         for (; !q->eof(); q->next()) {
-            const QString line = oracleIdentifier(q->field(0)) + u' ' +
-                                 ColumnType(q->field(1), q->field(2), q->field(3), q->field(4)) +
-                                 columnTail(q);
+            const QString clause = generated.value(q->field(0));
+            const QString line =
+                oracleIdentifier(q->field(0)) + u' ' +
+                ColumnType(q->field(1), q->field(2), q->field(3), q->field(4)) +
+                (clause.isEmpty()                    ? columnTail(q)
+                 : q->field(5) == QLatin1String("Y") ? u' ' + clause
+                                                     : u' ' + clause + QLatin1String(" NOT NULL"));
             m_lines << line + u',';
         }
     } catch (...) {
@@ -116,17 +122,20 @@ void TObjectDdl::finishTable(const QString &owner, const QString &table,
     try {
         m_lines.last().chop(1);
         m_lines << QStringLiteral(")");
+        const QString partitioning = partitionClause(owner, table);
+        if (!partitioning.isEmpty())
+            m_lines << partitioning;
         m_lines << GetTableStorage(owner, table);
         runLines(q, columnQuery);
         const QString tableName = q->field(7);
         // The owner is named too, so that a table with namesakes in other schemas shows its own
         // tablespace.
-        m_lines << QStringLiteral("TABLESPACE ") +
-                       m_context->QueryValue(
-                           QStringLiteral("select tablespace_name from all_tables where "
-                                          "table_name = '") +
-                           sqlText(tableName) + QStringLiteral("' and owner = '") + sqlText(owner) +
-                           u'\'');
+        const QString tablespace = m_context->QueryValue(
+            QStringLiteral("select tablespace_name from all_tables where table_name = '") +
+            sqlText(tableName) + QStringLiteral("' and owner = '") + sqlText(owner) + u'\'');
+        // A partitioned table without a tablespace of its own names none.
+        if (partitioning.isEmpty() || !tablespace.isEmpty())
+            m_lines << QStringLiteral("TABLESPACE ") + tablespace;
         m_lines << QStringLiteral("/");
     } catch (...) {
     }

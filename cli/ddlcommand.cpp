@@ -75,6 +75,7 @@ bool isNotFoundText(const QStringList &lines)
                                    "No sequence found.",
                                    "No synonym found.",
                                    "No fields found in this view.",
+                                   "No materialized view found.",
                                    "No tablespace found.",
                                    "(Source not available)"};
     return lines.isEmpty() || texts.contains(lines.first());

@@ -45,7 +45,7 @@ int runExport(const TCommandLine &cl, std::FILE *out, std::FILE *err)
     TOracleQuery expQuery(session);
     expQuery.setReadBuffer(25);
     TSchemaExport exporter(&context, &expQuery);
-    exporter.Owner = session->logonUsername().toUpper();
+    exporter.Owner = TSchemaExport::UserSchema(&context);
     exporter.Directory = directory;
     int lastPercent = -1;
     exporter.Progress = [&](const QString &table, qint64, qint64 rows, qint64 position) {

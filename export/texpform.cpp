@@ -169,7 +169,7 @@ void TExpForm::setItemIndex(QGroupBox *radioGroup, int index)
 
 void TExpForm::FormCreate()
 {
-    const QString owner = sqlText(m_context->OracleSession1()->logonUsername().toUpper());
+    const QString owner = sqlText(TSchemaExport::UserSchema(m_context));
     QStringList names;
     m_context->QueryList(
         names, QStringLiteral("SELECT TABLE_NAME FROM ALL_TABLES WHERE OWNER = '%1'").arg(owner));
@@ -215,7 +215,7 @@ void TExpForm::BtnExportClick()
 {
     InputBlock block(this);
     TSchemaExport exporter(m_context, &m_expQuery);
-    exporter.Owner = m_context->OracleSession1()->logonUsername().toUpper();
+    exporter.Owner = TSchemaExport::UserSchema(m_context);
     exporter.Directory = m_directory->text();
     exporter.Progress = [this](const QString &, qint64 minimum, qint64 maximum, qint64 position) {
         if (position == 0) {

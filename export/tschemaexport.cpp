@@ -114,9 +114,75 @@ void TSchemaExport::ExportTableData(const QStringList &tables)
     }
 }
 
+QString TSchemaExport::UserSchema(TAppContext *context)
+{
+    QString schema;
+    try {
+        schema = context->QueryValue(QStringLiteral(
+            "SELECT NVL(MAX(USERNAME), 'PUBLIC') FROM ALL_USERS WHERE USERNAME = USER"));
+    } catch (const EOracleError &) {
+        schema.clear();
+    }
+    return schema.isEmpty() ? context->OracleSession1()->logonUsername().toUpper() : schema;
+}
+
+TSchemaExport::TableTraits TSchemaExport::tableTraits(const QString &table)
+{
+    // Each look-up that fails (a dictionary without the column or the view) leaves the table
+    // as an Oracle table.
+    TableTraits traits;
+    const auto where = [&](const char *nameColumn) {
+        return QStringLiteral(" WHERE OWNER = '%1' AND %2 = '%3'")
+            .arg(sqlText(Owner), QLatin1String(nameColumn), sqlText(table));
+    };
+    try {
+        traits.materialized =
+            !m_context
+                 ->QueryValue(QStringLiteral("SELECT MVIEW_NAME FROM ALL_MVIEWS") +
+                              where("MVIEW_NAME"))
+                 .isEmpty();
+    } catch (const EOracleError &) {
+    }
+    try {
+        traits.ownRowsOnly =
+            m_context->QueryValue(QStringLiteral("SELECT PARTITIONED FROM ALL_TABLES") +
+                                  where("TABLE_NAME")) == QLatin1String("NO");
+    } catch (const EOracleError &) {
+    }
+    try {
+        TOracleQuery *q = m_context->TMPQuery();
+        runLines(q, {QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS") +
+                     where("TABLE_NAME") + QStringLiteral(" AND VIRTUAL_COLUMN = 'YES'")});
+        for (; !q->eof(); q->next())
+            traits.virtualColumns << q->field(0);
+        q->close();
+    } catch (const EOracleError &) {
+        traits.virtualColumns.clear();
+    }
+    try {
+        traits.identityAlways =
+            !m_context
+                 ->QueryValue(QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_IDENTITY_COLS") +
+                              where("TABLE_NAME") +
+                              QStringLiteral(" AND GENERATION_TYPE = 'ALWAYS'"))
+                 .isEmpty();
+    } catch (const EOracleError &) {
+    }
+    return traits;
+}
+
 void TSchemaExport::exportTable(const QString &table)
 {
-    const QString name = oracleIdentifier(table);
+    const TableTraits traits = tableTraits(table);
+    if (traits.materialized) {
+        Notes << QStringLiteral("%1 is a materialized view: its rows come from its query and "
+                                "are not exported.")
+                     .arg(table);
+        return;
+    }
+    const QString name = traits.ownRowsOnly
+                             ? QStringLiteral("ONLY (%1)").arg(oracleIdentifier(table))
+                             : oracleIdentifier(table);
     const qint64 rows =
         m_context->QueryValue(QStringLiteral("SELECT COUNT(*) FROM ") + name).toLongLong();
     if (rows == 0)
@@ -159,11 +225,15 @@ void TSchemaExport::exportTable(const QString &table)
             skipped << QStringLiteral("%1 (%2)").arg(q->fieldName(i), type);
             continue;
         }
+        if (traits.virtualColumns.contains(q->fieldName(i)))
+            continue;
         columns << i;
         names << oracleIdentifier(q->fieldName(i));
     }
-    const QString head = QStringLiteral("INSERT INTO ") + name + u'(' + names.join(u',') +
-                         QStringLiteral(") VALUES (");
+    const QString head =
+        QStringLiteral("INSERT INTO ") + oracleIdentifier(table) + u'(' + names.join(u',') +
+        (traits.identityAlways ? QStringLiteral(") OVERRIDING SYSTEM VALUE VALUES (")
+                               : QStringLiteral(") VALUES ("));
 
     qint64 position = 1;
     if (Progress)

@@ -20,7 +20,7 @@ class TSchemaExport
 public:
     TSchemaExport(TAppContext *context, TOracleQuery *expQuery);
 
-    // Whose objects are exported: the logon user upper-cased.
+    // Whose objects are exported: the logon user's schema (UserSchema).
     QString Owner;
     // The folder, as the user typed it; it is not checked beforehand.
     QString Directory;
@@ -55,6 +55,10 @@ public:
     void CollectStoredSource(const QString &kind, const QString &owner, const QString &name,
                              QStringList &list);
 
+    // The schema of the logged-on user's objects: the user's own, or PUBLIC for a login role
+    // that has no schema of its name, whose tables PostgreSQL makes in public; the logon name
+    // upper-cased when the dictionary does not say.
+    static QString UserSchema(TAppContext *context);
     // One GRANT line per run of rows (table name, privilege, grantee) with the same key: table
     // and grantee, or grantee alone.
     static void WriteGrantGroups(TOracleQuery *query, bool keyedByTable, TExportFile &file);
@@ -70,6 +74,20 @@ public:
     static QString SqlLiteral(TFieldType type, QByteArrayView serverText);
 
 private:
+    // What a PostgreSQL table has beyond an Oracle table, as the dictionary tells it.
+    struct TableTraits
+    {
+        // A materialized view, whose rows come from its query.
+        bool materialized = false;
+        // A table that is not partitioned is read without the rows of tables that inherit
+        // from it, which are exported as their own tables.
+        bool ownRowsOnly = false;
+        // Generated columns, whose values the server computes and refuses to be given.
+        QStringList virtualColumns;
+        // An identity column GENERATED ALWAYS takes the written values only when told to.
+        bool identityAlways = false;
+    };
+    TableTraits tableTraits(const QString &table);
     void exportTable(const QString &table);
     QString filePath(const QString &fileName) const;
     // Raises when the session has lost its connection, naming the file that is not written.

@@ -118,7 +118,10 @@ SELECT o.owner, o.object_name, o.subobject_name, o.object_id, o.data_object_id,
 -- NULL.
 CREATE OR REPLACE VIEW sys.torvane_tables AS
 SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_name,
-       sys.tablespace_name(c.reltablespace) AS tablespace_name,
+       -- A partitioned table keeps no rows: it has no tablespace unless one was named for its
+       -- partitions, and PostgreSQL refuses the database's own in its CREATE TABLE.
+       CASE WHEN c.relkind <> 'p' OR c.reltablespace <> 0
+            THEN sys.tablespace_name(c.reltablespace) END AS tablespace_name,
        NULL::text AS cluster_name, NULL::text AS iot_name,
        sys.pct_free(c.reloptions, 100)::numeric AS pct_free, NULL::numeric AS pct_used,
        1::numeric AS ini_trans, 255::numeric AS max_trans,
