@@ -94,6 +94,8 @@ private:
     // The clauses that take the place of DEFAULT for identity and generated (virtual) columns,
     // by column name.
     QHash<QString, QString> generatedColumns(const QString &owner, const QString &table);
+    // INHERITS and the parents of a table that inherits from others, empty for any other.
+    QString inheritsClause(const QString &owner, const QString &table);
     // PARTITION BY and the key of a partitioned table, empty for any other.
     QString partitionClause(const QString &owner, const QString &table);
     // A column line's DEFAULT and NOT NULL, from a row of the column query.

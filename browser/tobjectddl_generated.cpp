@@ -1,5 +1,6 @@
 // The parts of a table's statement that the column query cannot tell: identity and generated
-// columns, the partitioning key and the partitions; and the materialized view's statement.
+// columns, the parents it inherits from, the partitioning key and the partitions; and the
+// materialized view's statement.
 #include "sqltext.h"
 #include "tappcontext.h"
 #include "tobjectddl.h"
@@ -52,6 +53,30 @@ QHash<QString, QString> TObjectDdl::generatedColumns(const QString &owner, const
     }
     q->close();
     return clauses;
+}
+
+QString TObjectDdl::inheritsClause(const QString &owner, const QString &table)
+{
+    TOracleQuery *q = m_context->TMPQuery2();
+    QStringList parents;
+    // A dictionary without the view (an Oracle's) has no tables that inherit.
+    try {
+        runLines(q, {QStringLiteral("select parent_owner, parent_name from torvane_tab_inherits"),
+                     QStringLiteral("where owner = '%1'").arg(sqlText(owner)),
+                     QStringLiteral("and table_name = '%1'").arg(sqlText(table)),
+                     QStringLiteral("order by position")});
+        for (; !q->eof(); q->next())
+            parents << (q->field(0) == owner ? oracleIdentifier(q->field(1))
+                                             : oracleQualifiedName(q->field(0), q->field(1)));
+    } catch (...) {
+        parents.clear();
+    }
+    q->close();
+    // The child's statement lists the inherited columns too, which PostgreSQL merges with the
+    // parent's of the same name and type.
+    return parents.isEmpty()
+               ? QString()
+               : QStringLiteral("INHERITS (%1)").arg(parents.join(QLatin1String(", ")));
 }
 
 QString TObjectDdl::partitionClause(const QString &owner, const QString &table)

@@ -122,6 +122,9 @@ void TObjectDdl::finishTable(const QString &owner, const QString &table,
     try {
         m_lines.last().chop(1);
         m_lines << QStringLiteral(")");
+        const QString parents = inheritsClause(owner, table);
+        if (!parents.isEmpty())
+            m_lines << parents;
         const QString partitioning = partitionClause(owner, table);
         if (!partitioning.isEmpty())
             m_lines << partitioning;

@@ -251,7 +251,10 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_
  WHERE a.attnum > 0 AND NOT a.attisdropped
    AND c.relkind IN ('r', 'p', 'v', 'm', 'f')
    AND NOT c.relispartition
-   AND sys.is_user_schema(n.nspname);
+   AND sys.is_user_schema(n.nspname)
+   -- An extension's views (pg_stat_statements in public) are not in ALL_VIEWS or ALL_OBJECTS,
+   -- and their columns are not shown either.
+   AND (c.relkind <> 'v' OR NOT sys.belongs_elsewhere('pg_class'::regclass, c.oid));
 
 -- Whether the user may see a column: any privilege on its table, or on the column itself.
 CREATE OR REPLACE FUNCTION sys.can_see_column(rel oid, owner oid, att int2) RETURNS boolean
@@ -461,6 +464,22 @@ SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS mview_
                                AS text) v
  WHERE c.relkind = 'm'
    AND sys.is_user_schema(n.nspname);
+
+-- Tables that inherit from others (PostgreSQL's INHERITS, which Oracle has not), with their
+-- parents in PostgreSQL's order; partitions are ALL_TAB_PARTITIONS'. Readable by everybody,
+-- for the tables the user may see, as the ALL_ views are.
+CREATE OR REPLACE VIEW sys.torvane_tab_inherits AS
+SELECT sys.oracle_name(n.nspname) AS owner, sys.oracle_name(c.relname) AS table_name,
+       sys.oracle_name(pn.nspname) AS parent_owner, sys.oracle_name(p.relname) AS parent_name,
+       i.inhseqno::numeric AS position
+  FROM pg_inherits i
+  JOIN pg_class c ON c.oid = i.inhrelid
+  JOIN pg_namespace n ON n.oid = c.relnamespace
+  JOIN pg_class p ON p.oid = i.inhparent
+  JOIN pg_namespace pn ON pn.oid = p.relnamespace
+ WHERE NOT c.relispartition
+   AND sys.is_user_schema(n.nspname)
+   AND sys.can_see_relation(c.oid, c.relkind, c.relowner);
 
 -- Identity columns, as Oracle 12 describes them: their sequence and its options.
 CREATE OR REPLACE VIEW sys.torvane_tab_identity_cols AS

@@ -106,9 +106,10 @@ BEGIN
     EXECUTE format('REVOKE ALL ON sys.%I FROM PUBLIC', v.relname);
     -- V$VERSION too: every session reads it at logon for the server's version.
     -- torvane_visible_columns: ALL_TAB_COLUMNS with the PostgreSQL names, for the look-up of one
-    -- table's columns.
+    -- table's columns; torvane_tab_inherits: the parents of the tables the user may see.
     IF v.relname LIKE 'all\_%' OR v.relname LIKE 'user\_%'
-       OR v.relname IN ('dictionary', 'v$version', 'torvane_visible_columns') THEN
+       OR v.relname IN ('dictionary', 'v$version', 'torvane_visible_columns',
+                        'torvane_tab_inherits') THEN
       EXECUTE format('GRANT SELECT ON sys.%I TO PUBLIC', v.relname);
     ELSIF v.relname LIKE 'dba\_%' OR v.relname LIKE 'v$%' OR v.relname IN ('x$bh', 'sysfiles') THEN
       EXECUTE format('REVOKE ALL ON sys.%I FROM dba', v.relname);

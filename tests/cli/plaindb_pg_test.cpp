@@ -143,6 +143,18 @@ TEST_F(PlainDb, TheDictionaryShowsEveryTablePartitionAndColumnAsItIs)
                       "column_id"),
         (QStringList{"LOUD|B", "MixedCase|Id", "MixedCase|LOWERCOL", "MixedCase|upper", "loud|A"}));
 
+    // Inheritance, which Oracle has not, in a view of the layer's own; the columns of public's
+    // relations are those of its tables and views, an extension's views left out as ALL_VIEWS
+    // leaves them.
+    EXPECT_EQ(rows(s.get(), "select owner, table_name, parent_owner, parent_name from "
+                            "torvane_tab_inherits"),
+              QStringList{"PUBLIC|CARS|PUBLIC|VEHICLES"});
+    EXPECT_EQ(rows(s.get(), "select distinct table_name from all_tab_columns where owner = "
+                            "'PUBLIC' and table_name not in (select table_name from all_tables "
+                            "where owner = 'PUBLIC' union all select view_name from all_views "
+                            "where owner = 'PUBLIC')"),
+              QStringList{});
+
     // Each column by its type: identity and generated columns as Oracle 12 shows them, no
     // length where PostgreSQL keeps none, an interval by the fields it holds, PostgreSQL's own
     // types by their names with the owner of the user's own.
@@ -259,6 +271,8 @@ TEST_F(PlainDb, TheDdlOfEveryObjectRunsAgainInAFreshDatabase)
         "from all_tab_columns where owner in ('PUBLIC', 'APP') order by 1, 2, column_id",
         "select owner, table_name, column_name, generation_type from all_tab_identity_cols "
         "order by 1, 2, 3",
+        "select owner, table_name, parent_owner, parent_name, position from torvane_tab_inherits "
+        "order by 1, 2, 5",
         "select table_owner, table_name, partition_name, high_value from all_tab_partitions "
         "order by 1, 2, 3",
         "select owner, name, column_name, column_position from all_part_key_columns order by 1, "
