@@ -574,7 +574,9 @@ SELECT sys.oracle_name(tn.nspname) AS owner, sys.oracle_name(ic.relname) AS inde
          AS table_type,
        CASE WHEN x.indisunique THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS uniqueness,
        'DISABLED'::text AS compression, NULL::numeric AS prefix_length,
-       sys.tablespace_name(ic.reltablespace) AS tablespace_name,
+       -- As a partitioned table's: none unless one was named for its partitions.
+       CASE WHEN ic.relkind <> 'I' OR ic.reltablespace <> 0
+            THEN sys.tablespace_name(ic.reltablespace) END AS tablespace_name,
        2::numeric AS ini_trans, 255::numeric AS max_trans,
        (current_setting('block_size')::numeric * 8) AS initial_extent,
        (current_setting('block_size')::numeric * 8) AS next_extent,

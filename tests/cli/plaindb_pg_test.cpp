@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -128,7 +129,8 @@ TEST_F(PlainDb, TheDictionaryShowsEveryTablePartitionAndColumnAsItIs)
                            "PUBLIC|ITEM_NAMES|NO", "PUBLIC|LOUD|NO", "PUBLIC|MEASUREMENTS|YES",
                            "PUBLIC|MixedCase|NO", "PUBLIC|PGBENCH_ACCOUNTS|NO",
                            "PUBLIC|PGBENCH_BRANCHES|NO", "PUBLIC|PGBENCH_HISTORY|NO",
-                           "PUBLIC|PGBENCH_TELLERS|NO", "PUBLIC|VEHICLES|NO", "PUBLIC|loud|NO"}));
+                           "PUBLIC|PGBENCH_TELLERS|NO", "PUBLIC|SESSIONS|YES", "PUBLIC|VEHICLES|NO",
+                           "PUBLIC|loud|NO"}));
     EXPECT_EQ(rows(s.get(), "select partition_name, high_value from all_tab_partitions where "
                             "table_owner = 'PUBLIC' and table_name = 'MEASUREMENTS' order by 1"),
               (QStringList{"MEASUREMENTS_2023|FOR VALUES FROM ('2023-01-01') TO ('2024-01-01')",
@@ -190,15 +192,16 @@ TEST_F(PlainDb, TheDictionaryShowsEveryTablePartitionAndColumnAsItIs)
               (QStringList{"APP|NOTES|ID|BY DEFAULT", "PUBLIC|ITEMS|ID|ALWAYS"}));
 
     // Objects of every kind, under their owner; a partition is its table's TABLE PARTITION.
-    EXPECT_EQ(
-        rows(s.get(), "select object_type, object_name, subobject_name from all_objects "
-                      "where owner = 'PUBLIC' and object_type in ('TYPE', 'MATERIALIZED "
-                      "VIEW', 'TABLE PARTITION', 'VIEW', 'FUNCTION') order by 1, 2, 3"),
-        (QStringList{"FUNCTION|ITEM_COUNT|", "MATERIALIZED VIEW|ITEM_NAMES|",
-                     "TABLE PARTITION|MEASUREMENTS|MEASUREMENTS_2023",
-                     "TABLE PARTITION|MEASUREMENTS|MEASUREMENTS_2024",
-                     "TABLE PARTITION|MEASUREMENTS|MEASUREMENTS_OTHER", "TYPE|ADDRESS|",
-                     "TYPE|MOOD|", "TYPE|POSINT|", "TYPE|PRICE_RANGE|", "VIEW|CHEAP_ITEMS|"}));
+    EXPECT_EQ(rows(s.get(), "select object_type, object_name, subobject_name from all_objects "
+                            "where owner = 'PUBLIC' and object_type in ('TYPE', 'MATERIALIZED "
+                            "VIEW', 'TABLE PARTITION', 'VIEW', 'FUNCTION') order by 1, 2, 3"),
+              (QStringList{"FUNCTION|ITEM_COUNT|", "MATERIALIZED VIEW|ITEM_NAMES|",
+                           "TABLE PARTITION|MEASUREMENTS|MEASUREMENTS_2023",
+                           "TABLE PARTITION|MEASUREMENTS|MEASUREMENTS_2024",
+                           "TABLE PARTITION|MEASUREMENTS|MEASUREMENTS_OTHER",
+                           "TABLE PARTITION|SESSIONS|SESSIONS_0",
+                           "TABLE PARTITION|SESSIONS|SESSIONS_1", "TYPE|ADDRESS|", "TYPE|MOOD|",
+                           "TYPE|POSINT|", "TYPE|PRICE_RANGE|", "VIEW|CHEAP_ITEMS|"}));
 }
 
 TEST_F(PlainDb, TheDdlOfEveryObjectRunsAgainInAFreshDatabase)
@@ -232,12 +235,13 @@ TEST_F(PlainDb, TheDdlOfEveryObjectRunsAgainInAFreshDatabase)
     }
 
     // Each text as the worksheet runs it, by the owner's user; a text that needs another
-    // object first (a view its table, a table its type) runs in a later round.
+    // object first (a view its table, a table its parent or its type) fails at its first
+    // statement and runs in a later round. A text that never runs is reported with its first
+    // error.
     QTemporaryDir dir;
-    QStringList errors;
+    QHash<QString, QString> firstErrors;
     while (!pending.isEmpty()) {
         QList<Text> failed;
-        errors.clear();
         for (const Text &t : pending) {
             const QString path = dir.filePath(QStringLiteral("ddl.sql"));
             QFile f(path);
@@ -250,13 +254,18 @@ TEST_F(PlainDb, TheDdlOfEveryObjectRunsAgainInAFreshDatabase)
                                          app ? QStringLiteral("app") : QStringLiteral("plain"));
             if (r.status != 0) {
                 failed << t;
-                errors << t.owner + u'.' + t.name + QStringLiteral(":\n") + t.ddl + r.out + r.err;
+                if (!firstErrors.contains(t.owner + u'.' + t.name))
+                    firstErrors.insert(t.owner + u'.' + t.name, t.ddl + r.out + r.err);
             }
         }
         if (failed.size() == pending.size())
             break;
         pending = failed;
     }
+    QStringList errors;
+    for (const Text &t : pending)
+        errors << t.owner + u'.' + t.name + QStringLiteral(":\n") +
+                      firstErrors.value(t.owner + u'.' + t.name);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 
     // The copy's dictionary says what the original's says.
@@ -312,9 +321,10 @@ TEST_F(PlainDb, TheExportWritesEveryTableOfPublicAndItsScriptsLoadBack)
     scripts.removeAll(QStringLiteral("grants.txt"));
     scripts.removeAll(QStringLiteral("views.txt"));
     scripts.removeAll(QStringLiteral("funcs.txt"));
-    EXPECT_EQ(scripts, (QStringList{"CARS.txt", "ITEMS.txt", "LOUD.txt", "MEASUREMENTS.txt",
-                                    "MixedCase.txt", "PGBENCH_ACCOUNTS.txt", "PGBENCH_BRANCHES.txt",
-                                    "PGBENCH_TELLERS.txt", "VEHICLES.txt", "loud.txt"}));
+    EXPECT_EQ(scripts,
+              (QStringList{"CARS.txt", "ITEMS.txt", "LOUD.txt", "MEASUREMENTS.txt", "MixedCase.txt",
+                           "PGBENCH_ACCOUNTS.txt", "PGBENCH_BRANCHES.txt", "PGBENCH_TELLERS.txt",
+                           "SESSIONS.txt", "VEHICLES.txt", "loud.txt"}));
     EXPECT_TRUE(r.err.contains(QStringLiteral("ITEM_NAMES"))) << r.err.toStdString();
 
     // Emptied (the foreign key of app.orders left alone) and loaded back, every table holds
@@ -324,7 +334,7 @@ TEST_F(PlainDb, TheExportWritesEveryTableOfPublicAndItsScriptsLoadBack)
                            "from vehicles; delete from items; delete from measurements; delete "
                            "from \"LOUD\"; delete from loud; delete from \"MixedCase\"; delete "
                            "from pgbench_accounts; delete from pgbench_branches; delete from "
-                           "pgbench_tellers",
+                           "pgbench_tellers; delete from sessions",
                            nullptr, &errors, kPlain),
               0)
         << errors.toStdString();

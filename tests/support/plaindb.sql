@@ -42,6 +42,11 @@ create table measurements_2024 partition of measurements
 create table measurements_other partition of measurements default;
 insert into measurements values (1, '2023-05-01', 1.25), (2, '2024-02-29', 2.5),
                                 (3, '1999-12-31', null);
+create index measurements_taken_ix on measurements (taken);
+create table sessions (id bigint, who text) partition by hash (id);
+create table sessions_0 partition of sessions for values with (modulus 2, remainder 0);
+create table sessions_1 partition of sessions for values with (modulus 2, remainder 1);
+insert into sessions select g, 'user ' || g from generate_series(1, 5) g;
 
 create table vehicles (id int, name text);
 create table cars (doors int) inherits (vehicles);
