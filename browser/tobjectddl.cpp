@@ -93,6 +93,8 @@ void TObjectDdl::ShowObject(const TExplorerObject &o)
         GetViewText(o.Owner, o.ObjectName);
     else if (kind == QLatin1String("MATERIALIZED VIEW"))
         GetMaterializedView(o.Owner, o.ObjectName);
+    else if (kind == QLatin1String("TABLE PARTITION"))
+        GetPartitions(o.Owner, o.ObjectName);
     else if (kind == QLatin1String("SEQUENCE"))
         GetSequence(o.Owner, o.ObjectName);
     else if (kind == QLatin1String("SYNONYM"))

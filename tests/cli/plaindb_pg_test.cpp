@@ -234,6 +234,16 @@ TEST_F(PlainDb, TheDdlOfEveryObjectRunsAgainInAFreshDatabase)
             pending.append({f[0], f[2], r.out});
     }
 
+    // A partition, listed under its table's name, is written with the table's other partitions.
+    const ProgramRun partitions =
+        torvane({QStringLiteral("--ddl"), QStringLiteral("PUBLIC.SESSIONS"),
+                 QStringLiteral("--type"), QStringLiteral("TABLE PARTITION")});
+    EXPECT_EQ(partitions.status, 0) << partitions.err.toStdString();
+    EXPECT_EQ(partitions.out, QStringLiteral("CREATE TABLE SESSIONS_0 PARTITION OF SESSIONS\n"
+                                             "FOR VALUES WITH (modulus 2, remainder 0)\n/\n"
+                                             "CREATE TABLE SESSIONS_1 PARTITION OF SESSIONS\n"
+                                             "FOR VALUES WITH (modulus 2, remainder 1)\n/\n"));
+
     // Each text as the worksheet runs it, by the owner's user; a text that needs another
     // object first (a view its table, a table its parent or its type) fails at its first
     // statement and runs in a later round. A text that never runs is reported with its first
