@@ -2,6 +2,7 @@
 
 #include "adminscripts.h"
 #include "eoracleerror.h"
+#include "safefile.h"
 #include "sqltext.h"
 #include "tappcontext.h"
 #include "tmainframe.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -197,8 +197,5 @@ void TAdmForm::SaveAs()
     if (!text.isEmpty())
         for (const QString &line : text.split(u'\n'))
             bytes += line.toUtf8() + "\r\n";
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw std::runtime_error(
-            QStringLiteral("Cannot write \"%1\": %2").arg(file, f.errorString()).toStdString());
+    writeFileSafely(file, bytes);
 }

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
+#include <sys/stat.h>
 
 namespace {
 
@@ -316,6 +317,19 @@ TEST_F(AdminQueries, EachWindowHasItsOwnSaveAsItemThatSavesItsOwnPane)
     // Cancelled: nothing is written.
     form->SaveAsItem()->trigger();
     EXPECT_EQ(ui.fileDialogs.size(), 3);
+    // A FIFO is no file to save to: refused with its path, and left as it is.
+    const QString fifo = dir.filePath(QStringLiteral("pane.fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ui.fileAnswers << fifo;
+    form->SaveAsItem()->trigger();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].text.startsWith(fifo + QStringLiteral(": Not a regular file")))
+        << ui.messages[0].text.toStdString();
+    struct stat st
+    {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
     // Closing one window takes only its own item away.
     main->mdiArea()->subWindowList(QMdiArea::CreationOrder).last()->close();
