@@ -74,13 +74,25 @@ public:
             names << ds->fieldName(i);
         print(m_out, names.join(u','));
         ds->disableControls();
-        for (ds->first(); !ds->eof(); ds->next()) {
-            QStringList values;
-            for (int i = 0; i < ds->fieldCount(); ++i)
-                values << quoted(ds->fieldAsString(i));
-            print(m_out, values.join(u','));
-            if (ds->recNo() + 1 >= ds->recordCount() && ds->allFetched())
-                break;
+        qint64 rows = 0;
+        try {
+            for (ds->first(); !ds->eof(); ds->next()) {
+                QStringList values;
+                for (int i = 0; i < ds->fieldCount(); ++i)
+                    values << quoted(ds->fieldAsString(i));
+                print(m_out, values.join(u','));
+                ++rows;
+                if (ds->recNo() + 1 >= ds->recordCount() && ds->allFetched())
+                    break;
+            }
+        } catch (const EOracleError &) {
+            ds->enableControls();
+            // The rows printed are a beginning, not the result: said apart from the error.
+            std::fflush(m_out);
+            print(m_err, QStringLiteral("The result stopped after %1 rows: it could not be read "
+                                        "to its end, and the rows printed are not all of it.")
+                             .arg(rows));
+            throw;
         }
         ds->enableControls();
     }

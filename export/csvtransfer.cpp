@@ -124,7 +124,7 @@ void TransferToCsvFile(TOracleDataSet *dataSet, const QString &fileName,
             ++rows;
             if (progress && !progress(rows))
                 throw std::runtime_error(transferCancelledText().toStdString());
-            dataSet->next();
+            nextTransferRow(dataSet, rows, fileName);
         }
     });
     out.commit();

@@ -114,16 +114,6 @@ private:
                        e.sqlState());
 }
 
-// Moves to the next row; a failure to read it raises the error above.
-void nextRow(TOracleDataSet *dataSet, qint64 rowsDone, const QString &fileName)
-{
-    try {
-        dataSet->next();
-    } catch (const EOracleError &e) {
-        raiseReadFailure(e, rowsDone, fileName);
-    }
-}
-
 // A value in quotes, a quote in it doubled, after a comma unless it is the first of its line; its
 // text as the database holds it (see fileText). UTF-8 as the data set holds it: neither a quote
 // nor a CR byte is ever part of another character.
@@ -174,7 +164,7 @@ void TransferToTextFile(TOracleDataSet *dataSet, const QString &fileName,
         }
         file.append(header);
         file.rowEnd();
-        for (qint64 rows = 1; !dataSet->eof(); nextRow(dataSet, rows++, fileName)) {
+        for (qint64 rows = 1; !dataSet->eof(); nextTransferRow(dataSet, rows++, fileName)) {
             for (int i = 0; i < fields; ++i)
                 appendQuoted(file, dataSet->fieldAsUtf8(i), i == 0);
             file.rowEnd();
@@ -184,6 +174,15 @@ void TransferToTextFile(TOracleDataSet *dataSet, const QString &fileName,
         }
         file.commit();
     });
+}
+
+void nextTransferRow(TOracleDataSet *dataSet, qint64 rowsDone, const QString &fileName)
+{
+    try {
+        dataSet->next();
+    } catch (const EOracleError &e) {
+        raiseReadFailure(e, rowsDone, fileName);
+    }
 }
 
 int transferRowsPerSheet(TXLSVersion version)

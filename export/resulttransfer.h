@@ -59,6 +59,11 @@ std::optional<TXLSVersion> versionOfArgument(const QString &argument);
 TXLSVersion savedWorkbookVersion();
 void saveWorkbookVersion(TXLSVersion version);
 
+// Moves the data set to its next row. A row that cannot be read (a lost connection, a killed
+// session) raises EOracleError with the server's reason, the rows written so far and the file
+// that was therefore not written.
+void nextTransferRow(TOracleDataSet *dataSet, qint64 rowsDone, const QString &fileName);
+
 // Walks the data set from its first row with its screen updates stopped, and puts it back on
 // its first row, also when body fails.
 void walkDataSetFromFirstRow(TOracleDataSet *dataSet, const std::function<void()> &body);

@@ -1,6 +1,7 @@
 #include "xlsxtransfer.h"
 
 #include "fieldvalue.h"
+#include "safefile.h"
 #include "toracledataset.h"
 
 #include <QDir>
@@ -31,18 +32,30 @@ bool fitsACell(QByteArrayView digits)
     return significant <= 15;
 }
 
+// libxlsxwriter writes a workbook only to a file name of its own: it writes a temporary file
+// beside the target (not in a small /tmp), which is then copied into the target through a SafeFile,
+// so that the target follows the rules of every file Torvane writes (only a regular file, a link
+// followed, replaced only when whole). The SafeFile opens first: a target that may not be written
+// is refused before any row is read.
 class XlsxWriter
 {
 public:
-    XlsxWriter(const QString &target, const QString &temporary)
-        : m_target(target), m_temporary(temporary)
+    explicit XlsxWriter(const QString &target) : m_file(target), m_target(target)
     {
+        m_file.open();
+        QTemporaryFile claim(QFileInfo(target).absoluteDir().filePath(
+            QStringLiteral(".%1.XXXXXX").arg(QFileInfo(target).fileName())));
+        if (!claim.open())
+            throw EFileError(target, claim.errorString());
+        claim.setAutoRemove(false);
+        m_temporary = claim.fileName();
+        claim.close();
         lxw_workbook_options options = {};
         options.constant_memory = LXW_TRUE;
         // Rows wait on disk until a sheet is closed; beside the file, not in a small /tmp.
-        m_tmpdir = QFile::encodeName(QFileInfo(temporary).absolutePath());
+        m_tmpdir = QFile::encodeName(QFileInfo(m_temporary).absolutePath());
         options.tmpdir = m_tmpdir.data();
-        m_name = QFile::encodeName(temporary);
+        m_name = QFile::encodeName(m_temporary);
         m_book = workbook_new_opt(m_name.constData(), &options);
         if (!m_book)
             throw std::runtime_error(
@@ -56,11 +69,10 @@ public:
     }
     ~XlsxWriter()
     {
-        if (m_book) {
+        if (m_book)
             // Abandoned: the half-written workbook goes.
             workbook_close(m_book);
-            QFile::remove(m_temporary);
-        }
+        QFile::remove(m_temporary);
     }
 
     void newSheet()
@@ -69,6 +81,18 @@ public:
         m_sheet = workbook_add_worksheet(m_book, name.constData());
         if (!m_sheet)
             throw std::runtime_error("Cannot add a sheet to the workbook.");
+        m_allSheets.append(m_sheet);
+        errno = 0;
+    }
+    // In constant-memory mode the library writes each finished row to a temporary file of the
+    // sheet's and does not report a write that failed: a full disk would leave rows out of a
+    // workbook that looks whole. The file's error flag tells, and errno, cleared before the
+    // row's cells, the system's reason.
+    void rowDone()
+    {
+        if (m_sheet->optimize_tmpfile && std::ferror(m_sheet->optimize_tmpfile))
+            failSpooling(errno);
+        errno = 0;
     }
     void text(int row, int column, QByteArrayView value, lxw_format *format = nullptr)
     {
@@ -107,25 +131,44 @@ public:
     }
     void close()
     {
+        for (lxw_worksheet *sheet : m_allSheets) {
+            errno = 0;
+            if (sheet->optimize_tmpfile &&
+                (std::fflush(sheet->optimize_tmpfile) != 0 || std::ferror(sheet->optimize_tmpfile)))
+                failSpooling(errno);
+        }
         lxw_workbook *book = m_book;
         m_book = nullptr;
+        errno = 0;
         const lxw_error e = workbook_close(book);
         if (e != LXW_NO_ERROR) {
-            QFile::remove(m_temporary);
-            throw std::runtime_error(QStringLiteral("Cannot write \"%1\": %2")
-                                         .arg(m_target, QString::fromUtf8(lxw_strerror(e)))
-                                         .toStdString());
+            // The library's own text says little about a full disk; the system's reason, when
+            // the failing call left one, says what happened.
+            const int reason = errno;
+            throw EFileError(m_target, reason != 0 ? QString::fromLocal8Bit(std::strerror(reason))
+                                                   : QString::fromUtf8(lxw_strerror(e)));
         }
-        // rename() puts the complete file in place in one step, replacing an older one.
-        if (std::rename(m_name.constData(), QFile::encodeName(m_target).constData()) != 0) {
-            const QString why = QString::fromLocal8Bit(std::strerror(errno));
-            QFile::remove(m_temporary);
-            throw std::runtime_error(
-                QStringLiteral("Cannot write \"%1\": %2").arg(m_target, why).toStdString());
+        QFile workbook(m_temporary);
+        if (!workbook.open(QIODevice::ReadOnly))
+            throw EFileError(m_target, workbook.errorString());
+        while (!workbook.atEnd()) {
+            const QByteArray chunk = workbook.read(1 << 20);
+            if (chunk.isEmpty() && workbook.error() != QFileDevice::NoError)
+                throw EFileError(m_target, workbook.errorString());
+            m_file.write(chunk);
         }
+        m_file.commit();
     }
 
 private:
+    [[noreturn]] void failSpooling(int reason)
+    {
+        throw EFileError(m_target, reason != 0
+                                       ? QString::fromLocal8Bit(std::strerror(reason))
+                                       : QStringLiteral("The rows could not be written to the "
+                                                        "workbook's temporary file in %1")
+                                             .arg(QString::fromLocal8Bit(m_tmpdir)));
+    }
     void check(lxw_error e, int row, int column)
     {
         if (e == LXW_NO_ERROR)
@@ -143,10 +186,12 @@ private:
                                      .toStdString());
     }
 
+    SafeFile m_file;
     QString m_target, m_temporary;
     QByteArray m_name, m_tmpdir, m_buffer;
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;
+    QList<lxw_worksheet *> m_allSheets;
     lxw_format *m_bold = nullptr, *m_date = nullptr, *m_dateTime = nullptr;
     int m_sheets = 0;
 };
@@ -156,17 +201,7 @@ private:
 void TransferToXlsxFile(TOracleDataSet *dataSet, const QString &fileName,
                         const TTransferProgress &progress, int rowsPerSheet)
 {
-    // A name of our own beside the target, so that the final rename stays on one file system.
-    QTemporaryFile claim(QFileInfo(fileName).absoluteDir().filePath(
-        QStringLiteral(".%1.XXXXXX").arg(QFileInfo(fileName).fileName())));
-    if (!claim.open())
-        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2")
-                                     .arg(fileName, claim.errorString())
-                                     .toStdString());
-    claim.setAutoRemove(false);
-    const QString temporary = claim.fileName();
-    claim.close();
-    XlsxWriter out(fileName, temporary);
+    XlsxWriter out(fileName);
     walkDataSetFromFirstRow(dataSet, [&] {
         const int fields = dataSet->fieldCount();
         if (fields > 16384)
@@ -204,10 +239,11 @@ void TransferToXlsxFile(TOracleDataSet *dataSet, const QString &fileName,
                     out.text(row, i, value);
                 }
             }
+            out.rowDone();
             ++rows;
             if (progress && !progress(rows))
                 throw std::runtime_error(transferCancelledText().toStdString());
-            dataSet->next();
+            nextTransferRow(dataSet, rows, fileName);
         }
     });
     out.close();

@@ -7,9 +7,6 @@
 #include "toraclesession.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,46 +118,18 @@ TEST(PgFaults, InvalidSqlKeepsTheSessionUsable)
 // A cluster of this test's own, so that stopping it does not disturb the other tests.
 TEST(PgFaults, StoppedServerRaisesAndRestartedServerTakesANewLogon)
 {
-    QTemporaryDir dir;
-    const QString root = qEnvironmentVariable("TORVANE_SOURCE_DIR");
-    const QString state = dir.filePath(QStringLiteral("state"));
-    auto testDb = [&](const QString &verb) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(root + QStringLiteral("/scripts/test-db"), {verb, state});
-        p.waitForFinished(180000);
-        return p.exitCode() == 0;
-    };
-    ASSERT_TRUE(testDb(QStringLiteral("start")));
-    QFile f(state);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString cluster = QString::fromUtf8(f.readAll()).trimmed();
-    QFile portFile(cluster + QStringLiteral("/port"));
-    ASSERT_TRUE(portFile.open(QIODevice::ReadOnly));
-    const QString uri = QStringLiteral("postgresql://127.0.0.1:%1/torvane_test")
-                            .arg(QString::fromLatin1(portFile.readAll()).trimmed());
-
+    PrivateTestCluster cluster;
+    ASSERT_TRUE(cluster.started());
     TOracleSession s;
     s.setLogonUsername(QStringLiteral("SCOTT"));
     s.setLogonPassword(testPassword(QStringLiteral("scott")));
-    s.setLogonDatabase(uri);
+    s.setLogonDatabase(cluster.database());
     s.logOn();
     TOracleQuery q(&s);
     q.sql() << QStringLiteral("select g from generate_series(1, 100000) g");
     q.execute();
 
-    const QString pgctl = QStringLiteral("/usr/lib/postgresql/15/bin/pg_ctl");
-    auto asRunner = [&](const QStringList &args) {
-        QProcess p;
-        if (getuid() == 0)
-            p.start(QStringLiteral("runuser"), QStringList{"-u", "torvanedb", "--", pgctl} + args);
-        else
-            p.start(pgctl, args);
-        p.waitForFinished(60000);
-    };
-    asRunner({QStringLiteral("-D"), cluster + QStringLiteral("/data"), QStringLiteral("-m"),
-              QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
-
+    cluster.stopServer();
     QElapsedTimer t;
     t.start();
     EXPECT_THROW({ while (!q.eof()) q.next(); }, EOracleError);
@@ -169,12 +138,8 @@ TEST(PgFaults, StoppedServerRaisesAndRestartedServerTakesANewLogon)
     EXPECT_THROW(s.logOn(), EOracleError);
     EXPECT_LT(t.elapsed(), 15000);
 
-    asRunner({QStringLiteral("-D"), cluster + QStringLiteral("/data"), QStringLiteral("-l"),
-              cluster + QStringLiteral("/server.log"), QStringLiteral("-o"),
-              QStringLiteral("-p ") + uri.section(u':', 2).section(u'/', 0, 0),
-              QStringLiteral("-w"), QStringLiteral("start")});
+    cluster.startServer();
     s.logOn();
     EXPECT_EQ(scalar(s, QStringLiteral("select 3")), QStringLiteral("3"));
     s.logOff();
-    EXPECT_TRUE(testDb(QStringLiteral("stop")));
 }

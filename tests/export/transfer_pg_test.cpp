@@ -1,7 +1,8 @@
 // The two transfers end to end on the test database, from a data set that reads its rows as a
 // grid does, and batch mode's --text and --xls.
-#include "qtprinters.h"
 #include "csvtransfer.h"
+#include "eoracleerror.h"
+#include "qtprinters.h"
 #include "resulttransfer.h"
 #include "testdb.h"
 #include "toracledataset.h"
@@ -9,16 +10,17 @@
 #include "toraclesession.h"
 #include "workbookcheck.h"
 #include "xlstestutil.h"
-#include "xlsxtransfer.h"
 #include "xlswrite.h"
+#include "xlsxtransfer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -327,4 +329,67 @@ TEST_F(PgTransfer, CsvAndXlsxReadBackCellForCell)
     EXPECT_EQ(readJson({"csv", dir.filePath(QStringLiteral("rows.csv")), "\t"}).size(), 13);
     for (const QString &name : QDir(dir.path()).entryList(QDir::Hidden | QDir::Files))
         EXPECT_FALSE(name.startsWith(u'.')) << "a temporary file is left: " << name.toStdString();
+}
+
+// A session killed while a result is still being read: every transfer fails with the server's
+// reason and the rows it reached, the file of its name keeps what it held, and no temporary
+// file stays behind.
+TEST_F(PgTransfer, AResultCutOffByAKilledSessionIsWrittenByNoTransfer)
+{
+    TXLSWrite writer;
+    setUpTransferWriter(writer);
+    const std::pair<const char *, std::function<void(TOracleDataSet *, const QString &)>>
+        transfers[] = {
+            {"cut.txt", [](TOracleDataSet *ds, const QString &f) { TransferToTextFile(ds, f); }},
+            {"cut.xls",
+             [&](TOracleDataSet *ds, const QString &f) { TransferToWorkbook(ds, writer, f); }},
+            {"cut.csv",
+             [](TOracleDataSet *ds, const QString &f) { TransferToCsvFile(ds, f, TCsvOptions()); }},
+            {"cut.xlsx", [](TOracleDataSet *ds, const QString &f) { TransferToXlsxFile(ds, f); }},
+        };
+    for (const auto &[name, transfer] : transfers) {
+        SCOPED_TRACE(name);
+        auto victim = logOnTestSession();
+        TOracleQuery pid(victim.get());
+        pid.sql() << QStringLiteral("select pg_backend_pid()");
+        pid.execute();
+        TOracleDataSet ds(victim.get());
+        ds.setReadBuffer(25);
+        ds.setQueryAllRecords(false);
+        ds.sql() << QStringLiteral(
+            "select g, rpad('x', 40, 'x') from generate_series(1, 100000) g");
+        ds.open();
+        const int read = ds.recordCount();
+        psqlAdmin(QStringLiteral("select pg_terminate_backend(%1)").arg(pid.field(0)));
+
+        const QString file = dir.filePath(QString::fromLatin1(name));
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("yesterday's rows");
+        }
+        try {
+            transfer(&ds, file);
+            ADD_FAILURE() << "the transfer succeeded";
+        } catch (const EOracleError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("terminat")) ||
+                        e.message().contains(QStringLiteral("closed")))
+                << e.what();
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("The transfer stopped after (\\d+) rows, and "
+                                                  "(.*) was not written"))
+                    .match(e.message());
+            ASSERT_TRUE(m.hasMatch()) << e.what();
+            EXPECT_EQ(m.captured(2), file);
+            // What the data set and the driver held when the session went; far from all.
+            EXPECT_GE(m.captured(1).toInt(), read);
+            EXPECT_LT(m.captured(1).toInt(), 1000);
+        }
+        EXPECT_EQ(contents(file), "yesterday's rows");
+        EXPECT_EQ(
+            QDir(dir.path())
+                .entryList({u'*' + QString::fromLatin1(name) + u'*'}, QDir::Files | QDir::Hidden),
+            QStringList{QString::fromLatin1(name)})
+            << "no temporary file is left behind";
+    }
 }

@@ -3,10 +3,13 @@
 #include "toraclequery.h"
 #include "toraclesession.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 QString sourceDir()
@@ -127,4 +130,81 @@ QStringList queryRows(TOracleSession *session, const QString &sql)
         out << values.join(u'|');
     }
     return out;
+}
+
+PrivateTestCluster::PrivateTestCluster()
+{
+    m_stateDir = QDir::temp().filePath(
+        QStringLiteral("torvane-private-%1").arg(QCoreApplication::applicationPid()));
+    QDir().mkpath(m_stateDir);
+    if (!testDb(QStringLiteral("start"))) {
+        ADD_FAILURE() << "the private cluster did not start";
+        return;
+    }
+    QFile state(m_stateDir + QStringLiteral("/state"));
+    if (state.open(QIODevice::ReadOnly))
+        m_cluster = QString::fromUtf8(state.readAll()).trimmed();
+    QFile port(m_cluster + QStringLiteral("/port"));
+    if (port.open(QIODevice::ReadOnly))
+        m_port = QString::fromLatin1(port.readAll()).trimmed();
+}
+
+PrivateTestCluster::~PrivateTestCluster()
+{
+    EXPECT_TRUE(testDb(QStringLiteral("stop")));
+    QDir(m_stateDir).removeRecursively();
+}
+
+bool PrivateTestCluster::testDb(const QString &verb)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(sourceDir() + QStringLiteral("/scripts/test-db"),
+            {verb, m_stateDir + QStringLiteral("/state")});
+    p.waitForFinished(180000);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QString PrivateTestCluster::database() const
+{
+    return QStringLiteral("postgresql://127.0.0.1:%1/torvane_test").arg(m_port);
+}
+
+QString PrivateTestCluster::psql(const QString &sql) const
+{
+    QStringList arguments = psqlAdminArguments();
+    arguments[arguments.indexOf(QStringLiteral("-h")) + 1] = m_cluster + QStringLiteral("/socket");
+    arguments[arguments.indexOf(QStringLiteral("-p")) + 1] = m_port;
+    QProcess p;
+    p.start(psqlProgram(), arguments + QStringList{QStringLiteral("-c"), sql});
+    p.waitForFinished(120000);
+    EXPECT_EQ(p.exitCode(), 0) << "psql failed: " << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+void PrivateTestCluster::pgctl(const QStringList &arguments)
+{
+    // As root, the server runs as the system user the cluster scripts made for it.
+    const QString program = QStringLiteral("/usr/lib/postgresql/15/bin/pg_ctl");
+    const QStringList common = {QStringLiteral("-D"), m_cluster + QStringLiteral("/data"),
+                                QStringLiteral("-w")};
+    QProcess p;
+    if (getuid() == 0)
+        p.start(QStringLiteral("runuser"),
+                QStringList{"-u", "torvanedb", "--", program} + common + arguments);
+    else
+        p.start(program, common + arguments);
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << "pg_ctl " << arguments.join(u' ').toStdString() << " failed";
+}
+
+void PrivateTestCluster::stopServer()
+{
+    pgctl({QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("stop")});
+}
+
+void PrivateTestCluster::startServer()
+{
+    pgctl({QStringLiteral("-l"), m_cluster + QStringLiteral("/server.log"), QStringLiteral("-o"),
+           QStringLiteral("-p ") + m_port, QStringLiteral("start")});
 }

@@ -31,3 +31,30 @@ QString testDbDir();
 void execSql(TOracleSession *session, const QString &sql);
 // A query's rows, each as its values' texts joined by "|".
 QStringList queryRows(TOracleSession *session, const QString &sql);
+
+// A cluster of a test's own, made as the suite's is (scripts/test-db), for a test that stops
+// its server: the other tests keep theirs. Removed with the object.
+class PrivateTestCluster
+{
+public:
+    PrivateTestCluster();
+    ~PrivateTestCluster();
+    PrivateTestCluster(const PrivateTestCluster &) = delete;
+    PrivateTestCluster &operator=(const PrivateTestCluster &) = delete;
+
+    // Whether the cluster runs; a test stops when it does not.
+    bool started() const { return !m_port.isEmpty(); }
+    // The database text that reaches it: postgresql://127.0.0.1:PORT/torvane_test.
+    QString database() const;
+    // Runs SQL as its superuser with psql and returns the output (unaligned, tuples only).
+    QString psql(const QString &sql) const;
+    // Stops the server (fast shutdown) and starts it again on the same port.
+    void stopServer();
+    void startServer();
+
+private:
+    bool testDb(const QString &verb);
+    void pgctl(const QStringList &arguments);
+
+    QString m_stateDir, m_cluster, m_port;
+};
