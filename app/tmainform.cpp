@@ -89,6 +89,7 @@ TMainForm::TMainForm(TAppContext *context, QWidget *parent)
             browser->FormActivate();
     });
     exportDataSetChanged(nullptr);
+    greyWhileSessionBusy();
     ActiveFormChanged();
     context->setMainFrame(this);
     TSQLForm::setOpener([this] { return openWorksheet(); });
@@ -750,8 +751,47 @@ void TMainForm::restoreWindowState()
         restoreState(state);
 }
 
+void TMainForm::greyWhileSessionBusy()
+{
+    // Commands that need the session wait, greyed, while a window's statement holds it; opening
+    // a worksheet or a text editor needs none.
+    for (const char *name :
+         {"Torvane", "DBMSOutput", "Export", "RelocateIndex", "OracleDictionary", "RecompileSchema",
+          "AnalyzeSchema", "ExplainPlan", "LoginAsDifferentUser", "Exit", "Performance", "TopSQL",
+          "AuditTrail", "UsersRoles", "AdminQueries", "CompareDB", "ExportComments", "ExcelButton",
+          "ASCIIButton"})
+        m_context->greyWhileBusy(action(QString::fromLatin1(name)));
+    // Windows that do not grey their own database commands wait greyed as a whole; they still
+    // paint, move and resize.
+    connect(m_context, &TAppContext::sessionBusyChanged, this, [this](bool busy) {
+        if (!busy) {
+            for (const QPointer<QWidget> &w : std::as_const(m_waitingWindows))
+                if (w)
+                    w->setEnabled(true);
+            m_waitingWindows.clear();
+            return;
+        }
+        QWidget *owner = m_context->busyWindow();
+        for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+            QWidget *w = sub->widget();
+            if (!w || !w->isEnabled() || w->property("usableWhileSessionBusy").toBool() ||
+                (owner && (w == owner || w->isAncestorOf(owner))))
+                continue;
+            w->setEnabled(false);
+            m_waitingWindows << w;
+        }
+    });
+}
+
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // A window's statement runs with that window's objects: it is stopped first.
+    if (m_context->sessionBusy()) {
+        m_context->showStatus(QStringLiteral(
+            "A statement is running: cancel it (Esc in its window) before you exit."));
+        event->ignore();
+        return;
+    }
     // Every question first, so that Cancel leaves all windows as they were.
     if (!querySaveAll()) {
         event->ignore();

@@ -129,6 +129,7 @@ private:
     void editorCommand(const std::function<void(TEditForm *)> &command);
     void dbmsDocked(TDBMSForm *form, bool floating);
     void routeFindOf(TFindDialog *dialog);
+    void greyWhileSessionBusy();
 
     TAppContext *m_context;
     TOracleLogon *m_logon;
@@ -140,6 +141,8 @@ private:
     TFileDialogOptions m_saveDialog1;
     QProgressDialog *m_transferProgress = nullptr;
     QObject *m_childSizes = nullptr;
+    // Child windows greyed while another window's statement holds the session.
+    QList<QPointer<QWidget>> m_waitingWindows;
     TCsvOptionsForm *m_csvOptions = nullptr;
     std::unique_ptr<TXLSWrite> m_xlsWrite1;
     TFindDialog *m_findDialog = nullptr;

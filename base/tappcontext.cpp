@@ -2,6 +2,9 @@
 
 #include "toracledataset.h"
 
+#include <QAction>
+#include <QWidget>
+
 namespace {
 TAppContext *g_instance = nullptr;
 } // namespace
@@ -40,8 +43,63 @@ void TAppContext::afterLogOn()
     emit loggedOn();
 }
 
+namespace {
+bool isEnabled(QObject *o)
+{
+    if (auto *a = qobject_cast<QAction *>(o))
+        return a->isEnabled();
+    if (auto *w = qobject_cast<QWidget *>(o))
+        return w->isEnabled();
+    return false;
+}
+
+void setEnabled(QObject *o, bool on)
+{
+    if (auto *a = qobject_cast<QAction *>(o))
+        a->setEnabled(on);
+    else if (auto *w = qobject_cast<QWidget *>(o))
+        w->setEnabled(on);
+}
+} // namespace
+
+void TAppContext::greyWhileBusy(QObject *actionOrWidget)
+{
+    m_greyedWhileBusy.removeAll(nullptr);
+    m_greyedWhileBusy.append(actionOrWidget);
+    if (m_sessionBusy && isEnabled(actionOrWidget)) {
+        setEnabled(actionOrWidget, false);
+        m_greyedNow.append(actionOrWidget);
+    }
+}
+
+void TAppContext::setSessionBusy(QWidget *window)
+{
+    const bool busy = window != nullptr;
+    m_busyWindow = window;
+    if (busy == m_sessionBusy)
+        return;
+    m_sessionBusy = busy;
+    if (busy) {
+        m_greyedWhileBusy.removeAll(nullptr);
+        for (const QPointer<QObject> &o : std::as_const(m_greyedWhileBusy)) {
+            if (isEnabled(o)) {
+                setEnabled(o, false);
+                m_greyedNow.append(o);
+            }
+        }
+    } else {
+        for (const QPointer<QObject> &o : std::as_const(m_greyedNow))
+            if (o)
+                setEnabled(o, true);
+        m_greyedNow.clear();
+    }
+    emit sessionBusyChanged(busy);
+}
+
 QString TAppContext::QueryValue(const QString &sql)
 {
+    // The scratch statement may be the worker's: nothing of it is touched while it is.
+    m_session.checkUsable();
     m_tmpQuery.close();
     m_tmpQuery.sql().clear();
     m_tmpQuery.sql().append(sql);
@@ -55,6 +113,7 @@ QString TAppContext::QueryValue(const QString &sql)
 
 void TAppContext::QueryList(QStringList &list, const QString &sql)
 {
+    m_session.checkUsable();
     m_tmpQuery.close();
     m_tmpQuery.sql().clear();
     m_tmpQuery.sql().append(sql.left(255));

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include "toracledataset.h"
 
@@ -49,7 +50,18 @@ public:
     TMainFrame *mainFrame() const { return m_mainFrame; }
     void setMainFrame(TMainFrame *frame) { m_mainFrame = frame; }
 
+    // While a window's work holds the session (TSessionWork): that window; null when the session
+    // is free.
+    QWidget *busyWindow() const { return m_busyWindow; }
+    bool sessionBusy() const { return m_sessionBusy; }
+    void setSessionBusy(QWidget *window);
+    // An action or widget that needs the session: greyed while the session is busy, enabled
+    // again after (when it was enabled before).
+    void greyWhileBusy(QObject *actionOrWidget);
+
 signals:
+    // The session became busy (work of busyWindow() runs) or free again.
+    void sessionBusyChanged(bool busy);
     void statusMessage(const QString &text);
     void exportDataSetChanged(TOracleDataSet *dataSet);
     // After each logon, when the version text and IsOracle8 are known.
@@ -65,4 +77,8 @@ private:
     QString m_serverVersion;
     bool m_isOracle8 = false;
     TMainFrame *m_mainFrame = nullptr;
+    QPointer<QWidget> m_busyWindow;
+    bool m_sessionBusy = false;
+    QList<QPointer<QObject>> m_greyedWhileBusy;
+    QList<QPointer<QObject>> m_greyedNow;
 };

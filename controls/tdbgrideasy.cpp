@@ -1,5 +1,6 @@
 #include "tdbgrideasy.h"
 
+#include "readtolast.h"
 #include "toracledataset.h"
 #include "toracledatasetmodel.h"
 #include "tuserinterface.h"
@@ -252,6 +253,15 @@ void TDBGridEasy::keyPressEvent(QKeyEvent *event)
         if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
             if (m_model->rowCount() > 0)
                 m_model->removeRows(row, 1);
+            return;
+        }
+        // The last row of the result, not of the rows read so far.
+        if (event->key() == Qt::Key_End && event->modifiers() == Qt::ControlModifier &&
+            !ds->allFetched() && ds->state() == TDataSetState::Browse) {
+            const int column = qMax(0, currentIndex().column());
+            guarded([this, ds] { readToLastRow(ds, window()); }, this)();
+            if (m_model->rowCount() > 0)
+                setCurrentIndex(m_model->index(ds->recNo(), column));
             return;
         }
         if (event->key() == Qt::Key_Escape && ds->state() != TDataSetState::Browse) {

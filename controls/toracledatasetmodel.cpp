@@ -85,6 +85,17 @@ void TOracleDataSetModel::connectDataSet()
     });
     m_connections << connect(ds, &TOracleDataSet::currentRowChanged, this,
                              &TOracleDataSetModel::currentRowChanged);
+    // While another thread works on the data set its rows change under the views: they show
+    // none until it is done, then all it holds.
+    m_connections << connect(ds, &TOracleDataSet::workElsewhereStarted, this, [this] {
+        beginResetModel();
+        m_rows = m_columns = 0;
+        endResetModel();
+    });
+    m_connections << connect(ds, &TOracleDataSet::workElsewhereEnded, this, [this] {
+        beginReset();
+        endReset();
+    });
 }
 
 // Resets nest: refresh closes and opens inside one reset.
@@ -102,7 +113,7 @@ void TOracleDataSetModel::endReset()
         --m_resetting;
         return;
     }
-    const bool active = m_dataSet && m_dataSet->active();
+    const bool active = m_dataSet && m_dataSet->active() && !m_dataSet->workingElsewhere();
     m_rows = active ? m_dataSet->recordCount() : 0;
     m_columns = active ? m_dataSet->fieldCount() : 0;
     // Views that ask for more rows while they hear of the reset get them after it.
@@ -237,7 +248,8 @@ bool TOracleDataSetModel::canFetchMore(const QModelIndex &parent) const
     // Not while the views hear of a change: a fetch then would be a change inside a change.
     return !parent.isValid() && m_resetting == 0 && m_changing == 0 && m_dataSet &&
            m_dataSet->active() && !m_dataSet->allFetched() &&
-           m_dataSet->state() != TDataSetState::Query;
+           m_dataSet->state() != TDataSetState::Query && !m_dataSet->workingElsewhere() &&
+           !(m_dataSet->session() && m_dataSet->session()->lent());
 }
 
 void TOracleDataSetModel::fetchMore(const QModelIndex &parent)

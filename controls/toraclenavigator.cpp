@@ -1,5 +1,6 @@
 #include "toraclenavigator.h"
 
+#include "readtolast.h"
 #include "toracledataset.h"
 #include "tuserinterface.h"
 
@@ -98,6 +99,8 @@ void TOracleNavigator::setDataSet(TOracleDataSet *dataSet)
         m_connections << connect(dataSet, &TOracleDataSet::afterOpen, this, update);
         m_connections << connect(dataSet, &TOracleDataSet::afterClose, this, update);
         m_connections << connect(dataSet, &QObject::destroyed, this, update);
+        m_connections << connect(dataSet, &TOracleDataSet::workElsewhereStarted, this, update);
+        m_connections << connect(dataSet, &TOracleDataSet::workElsewhereEnded, this, update);
     }
     updateButtons();
 }
@@ -105,7 +108,9 @@ void TOracleNavigator::setDataSet(TOracleDataSet *dataSet)
 void TOracleNavigator::updateButtons()
 {
     const TOracleDataSet *ds = m_dataSet;
-    const TDataSetState state = ds ? ds->state() : TDataSetState::Inactive;
+    // Nothing is done to rows that another thread is working on.
+    const TDataSetState state =
+        ds && !ds->workingElsewhere() ? ds->state() : TDataSetState::Inactive;
     const bool active = state != TDataSetState::Inactive;
     const bool browse = state == TDataSetState::Browse;
     const bool editing = state == TDataSetState::Edit || state == TDataSetState::Insert ||
@@ -152,7 +157,7 @@ void TOracleNavigator::run(Button button)
         ds->next();
         break;
     case Last:
-        ds->last();
+        readToLastRow(ds, window());
         break;
     case Insert:
         ds->insert();

@@ -18,6 +18,9 @@ TOracleDataSet::TOracleDataSet(TOracleSession *session, QObject *parent)
 TOracleDataSet::~TOracleDataSet()
 {
     try {
+        // Dropping a cursor closes it on the server: not while a worker holds the session.
+        if (m_cursor && m_session)
+            m_session->waitUntilFree();
         m_cursor.reset();
     } catch (...) {
     }
@@ -147,6 +150,8 @@ void TOracleDataSet::close()
     m_active = false;
     if (m_cursor) {
         auto cursor = std::move(m_cursor);
+        if (m_session)
+            m_session->waitUntilFree();
         if (m_session && m_session->generation() == m_generation && m_session->connected()) {
             try {
                 cursor->close();
@@ -198,6 +203,28 @@ void TOracleDataSet::refresh()
     emit stateChanged(state());
 }
 
+void TOracleDataSet::beginWorkElsewhere()
+{
+    if (m_workingElsewhere)
+        return;
+    emit workElsewhereStarted();
+    m_workingElsewhere = true;
+    m_signalsWereBlocked = blockSignals(true);
+}
+
+void TOracleDataSet::endWorkElsewhere()
+{
+    if (!m_workingElsewhere)
+        return;
+    m_workingElsewhere = false;
+    blockSignals(m_signalsWereBlocked);
+    emit workElsewhereEnded();
+    emit m_active ? afterOpen() : afterClose();
+    if (!controlsDisabled())
+        emit currentRowChanged(recNo());
+    emit stateChanged(state());
+}
+
 void TOracleDataSet::appendBlock(const DbRowBlock &block)
 {
     const int n = block.rowCount();
@@ -220,6 +247,7 @@ bool TOracleDataSet::fetchMore()
         m_cursor.reset();
         throw EOracleError(QStringLiteral("Not logged on: the session was closed"));
     }
+    m_session->checkUsable();
     std::unique_ptr<DbRowBlock> block;
     try {
         block = m_cursor->fetch(m_readBuffer);

@@ -136,7 +136,19 @@ public:
     void enableControls();
     bool controlsDisabled() const { return m_disabled > 0; }
 
+    // Work on the data set from another thread (opening it, reading to its last row, walking
+    // it for a transfer): from begin to end its signals are held back and its views are told
+    // to show nothing, since the rows change under them; at the end they are told everything
+    // at once (all rows, open or closed, the current row, the state). Called on the data set's
+    // own thread, around the work.
+    void beginWorkElsewhere();
+    void endWorkElsewhere();
+    bool workingElsewhere() const { return m_workingElsewhere; }
+
 signals:
+    // Around work from another thread: views let go of the rows, then read them again.
+    void workElsewhereStarted();
+    void workElsewhereEnded();
     void afterOpen();
     void afterClose();
     // Rows [first, last] were appended by a fetch.
@@ -216,6 +228,8 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     int m_disabled = 0;
+    bool m_workingElsewhere = false;
+    bool m_signalsWereBlocked = false;
     bool m_movedWhileDisabled = false;
     QPointer<TOracleDataSet> m_master;
     QStringList m_masterFields, m_detailFields;

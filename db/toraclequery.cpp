@@ -69,6 +69,7 @@ void TOracleQuery::fetchBlock()
         m_cursor.reset();
         throw EOracleError(QStringLiteral("Not logged on: the session was closed"));
     }
+    m_session->checkUsable();
     m_block.reset();
     m_block = m_cursor->fetch(m_nextFetch);
     m_nextFetch = qMin(kMaxBlockRows, m_nextFetch * 4);
@@ -85,6 +86,8 @@ void TOracleQuery::close()
     m_columns.clear();
     if (m_cursor) {
         auto cursor = std::move(m_cursor);
+        if (m_session)
+            m_session->waitUntilFree();
         if (m_session && m_session->generation() == m_generation && m_session->connected())
             cursor->close();
     }

@@ -82,6 +82,54 @@ void TOracleSession::cancel()
         canceller->cancel();
 }
 
+void TOracleSession::lend()
+{
+    std::lock_guard lock(m_lendMutex);
+    m_lent = true;
+    m_holder = {};
+}
+
+void TOracleSession::adopt()
+{
+    std::lock_guard lock(m_lendMutex);
+    m_holder = std::this_thread::get_id();
+}
+
+void TOracleSession::giveBack()
+{
+    {
+        std::lock_guard lock(m_lendMutex);
+        m_lent = false;
+        m_holder = {};
+    }
+    m_lendFree.notify_all();
+}
+
+bool TOracleSession::lent() const
+{
+    std::lock_guard lock(m_lendMutex);
+    return m_lent;
+}
+
+QString TOracleSession::busyText()
+{
+    return QStringLiteral("The session is busy with a running statement: wait for it to end, or "
+                          "cancel it (Esc in its window).");
+}
+
+void TOracleSession::checkUsable() const
+{
+    std::lock_guard lock(m_lendMutex);
+    if (m_lent && m_holder != std::this_thread::get_id())
+        throw EOracleError(busyText());
+}
+
+void TOracleSession::waitUntilFree() const
+{
+    std::unique_lock lock(m_lendMutex);
+    m_lendFree.wait(lock, [this] { return !m_lent || m_holder == std::this_thread::get_id(); });
+}
+
 bool TOracleSession::connected() const
 {
     return m_conn && m_conn->connected();
@@ -89,6 +137,7 @@ bool TOracleSession::connected() const
 
 DbConnection &TOracleSession::connection()
 {
+    checkUsable();
     if (!m_conn)
         throw EOracleError(QStringLiteral("Not logged on"));
     return *m_conn;

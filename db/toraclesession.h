@@ -4,7 +4,9 @@
 #include "fieldvalue.h"
 
 #include <QObject>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 // One logon to one database. Queries and data sets run over it; it owns the connection.
 class TOracleSession : public QObject
@@ -32,6 +34,20 @@ public:
     // inside a call; does nothing when the session runs nothing or is not logged on. This is the
     // one member that another thread may call: everything else belongs to the session's thread.
     void cancel();
+
+    // A worker thread's turn: lend() (on the session's thread) hands the session to the next
+    // thread that calls adopt(); until giveBack(), a call from any other thread raises
+    // busyText() instead of sharing the connection, and closing a cursor waits for the
+    // worker. One statement at a time on one connection, whichever window asks.
+    void lend();
+    void adopt();
+    void giveBack();
+    bool lent() const;
+    // Raises busyText() when the session is lent to another thread.
+    void checkUsable() const;
+    // Waits until no other thread holds the session (for what must not fail: closing).
+    void waitUntilFree() const;
+    static QString busyText();
 
     void commit();
     void rollback();
@@ -82,4 +98,9 @@ private:
     // The connection's canceller, read by cancel() from other threads.
     std::mutex m_cancelMutex;
     std::shared_ptr<DbCanceller> m_canceller;
+    // The worker that holds the session while lent (no id until it adopts it).
+    mutable std::mutex m_lendMutex;
+    mutable std::condition_variable m_lendFree;
+    bool m_lent = false;
+    std::thread::id m_holder;
 };

@@ -26,6 +26,8 @@ TDBMSForm::TDBMSForm(TAppContext *context, QWidget *parent)
     : QDockWidget(QStringLiteral("DBMS Output"), parent), m_context(context)
 {
     setObjectName(QStringLiteral("DBMSForm"));
+    // It polls only while the session is free, and greys nothing else.
+    setProperty("usableWhileSessionBusy", true);
     setAttribute(Qt::WA_DeleteOnClose);
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::BottomDockWidgetArea);
 
@@ -141,7 +143,9 @@ void TDBMSForm::Timer1Timer()
     m_timer->stop();
     QPointer<TDBMSForm> self(this);
     try {
-        Poll();
+        // While a statement holds the session the lines wait in the server for the next tick.
+        if (!m_context->sessionBusy())
+            Poll();
     } catch (const std::exception &e) {
         reportError(e, this);
     }

@@ -60,6 +60,8 @@ QString firstDroppedFile(const QMimeData *mime)
 TEditForm::TEditForm(QWidget *parent) : QWidget(parent), m_fileName(kUntitled)
 {
     setObjectName(QStringLiteral("EditForm"));
+    // A text editor needs no session: it stays usable while a statement runs.
+    setProperty("usableWhileSessionBusy", true);
     setWindowTitle(kUntitled);
     resize(500, 400);
 

@@ -41,6 +41,8 @@ bool TScriptRunner::ExecuteScript(const QStringList &editorLines, QStringList *a
                       : SplitStatements(script, &m_firstLines);
     for (int k = 1; k <= statements.size();) {
         m_statementNumber = k;
+        if (stopRequested())
+            return false;
         const QStringList &statement = statements[k - 1];
         if (statement.isEmpty())
             throw std::runtime_error(
@@ -82,7 +84,7 @@ bool TScriptRunner::executeTogether(const QList<QStringList> &statements)
     timer.start();
     DbBatchOutcome outcome;
     try {
-        outcome = m_context->OracleSession1()->executeBatch(texts);
+        onServer(nullptr, [&] { outcome = m_context->OracleSession1()->executeBatch(texts); });
     } catch (const EOracleError &) {
         outcome.error = std::current_exception();
     }
@@ -127,7 +129,7 @@ bool TScriptRunner::ExecuteStatement(const QStringList &statement)
         m_query->sql() = statement;
         timer.start();
         try {
-            m_query->open();
+            onServer(m_query, [this] { m_query->open(); });
         } catch (const EOracleError &e) {
             m_output->addMessage(e.message());
             reportErrorPlace(statement, e);
@@ -143,7 +145,7 @@ bool TScriptRunner::ExecuteStatement(const QStringList &statement)
         q->sql() = statement;
         timer.start();
         try {
-            q->execute();
+            onServer(nullptr, [q] { q->execute(); });
             reportCommand(q->rowsProcessed(), q->warningFlags());
         } catch (const EOracleError &e) {
             m_output->addMessage(e.message());
@@ -158,6 +160,14 @@ bool TScriptRunner::ExecuteStatement(const QStringList &statement)
     if (ok)
         m_output->setElapsed(QLocale().toString(elapsed / 1e6, 'f', 2));
     return ok;
+}
+
+void TScriptRunner::onServer(TOracleDataSet *held, const std::function<void()> &call)
+{
+    if (m_serverCall)
+        m_serverCall(held, call);
+    else
+        call();
 }
 
 void TScriptRunner::reportCommand(qint64 rowsProcessed, int warningFlags)

@@ -3,6 +3,7 @@
 #include "scriptsplit.h"
 
 #include <QStringList>
+#include <functional>
 
 class EOracleError;
 class TAppContext;
@@ -60,6 +61,14 @@ public:
     // When on, scripts are split by SplitSqlPlusStatements instead of the worksheet's rule.
     void setSqlPlusRule(bool on) { m_sqlPlusRule = on; }
 
+    // How the calls that wait on the server run: a window runs them off its thread; held is the
+    // data set the call opens, whose views must let go of it meanwhile (null for a command).
+    // Without one they run where they are called.
+    using ServerCall = std::function<void(TOracleDataSet *held, const std::function<void()> &call)>;
+    void setServerCall(ServerCall call) { m_serverCall = std::move(call); }
+    // Asked before each statement: when it answers true the run ends there, as after a failure.
+    void setStopRequested(std::function<bool()> stop) { m_stopRequested = std::move(stop); }
+
 private:
     // True when the statement may go to the server together with its neighbours: it reads no
     // rows and creates no stored code whose errors are looked up after it.
@@ -73,6 +82,8 @@ private:
     // Hands the output the place of a failed statement's error, when the server named one.
     void reportErrorPlace(const QStringList &statement, const EOracleError &error);
     void readServerOutput();
+    void onServer(TOracleDataSet *held, const std::function<void()> &call);
+    bool stopRequested() const { return m_stopRequested && m_stopRequested(); }
 
     TAppContext *m_context;
     TOracleDataSet *m_query;
@@ -85,4 +96,6 @@ private:
     // begins (line and column from 0).
     int m_statementNumber = 1;
     QList<int> m_firstLines, m_firstColumns;
+    ServerCall m_serverCall;
+    std::function<bool()> m_stopRequested;
 };

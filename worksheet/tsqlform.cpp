@@ -11,6 +11,7 @@
 #include "toracledataset.h"
 #include "toraclenavigator.h"
 #include "tresultgrid.h"
+#include "tsessionwork.h"
 #include "tsqleditor.h"
 #include "tuserinterface.h"
 #include "worksheettext.h"
@@ -24,9 +25,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -61,9 +64,11 @@ void TSQLForm::setOpener(std::function<TSQLForm *()> f)
 TSQLForm::TSQLForm(TAppContext *context, QWidget *parent)
     : QWidget(parent), m_context(context),
       m_query(new TOracleDataSet(context->OracleSession1(), this)),
-      m_runner(context, m_query, this)
+      m_runner(context, m_query, this), m_work(new TSessionWork(context, this))
 {
     setObjectName(QStringLiteral("SQLForm"));
+    // It greys its own database commands while a statement runs.
+    setProperty("usableWhileSessionBusy", true);
     setWindowTitle(QStringLiteral("SQL*Plus"));
     m_query->setReadBuffer(5);
     m_query->setQueryAllRecords(false);
@@ -164,6 +169,11 @@ TSQLForm::TSQLForm(TAppContext *context, QWidget *parent)
     }
 
     buildToolBar();
+    m_runner.setServerCall([this](TOracleDataSet *held, const std::function<void()> &call) {
+        runOnServer(held, call);
+    });
+    m_runner.setStopRequested([this] { return m_cancelled; });
+    connect(m_work, &TSessionWork::tick, this, &TSQLForm::showRunning);
 
     connect(m_pages, &QTabWidget::currentChanged, this,
             guarded([this](int index) { tabChanged(index); }, this));
@@ -260,6 +270,10 @@ void TSQLForm::buildToolBar()
         QKeySequence(Qt::CTRL | Qt::Key_M));
     add(QStringLiteral("ExplainPlan"), QStringLiteral("Explain"), QStringLiteral("Explain Plan"),
         [this] { emit explainPlanRequested(editorLines()); });
+    // Esc does the same while a statement runs.
+    add(QStringLiteral("Cancel"), QStringLiteral("Cancel"),
+        QStringLiteral("Cancel the running statement (Esc)"), [this] { m_work->cancel(); })
+        ->setEnabled(false);
     m_navigator = new TOracleNavigator(this);
     m_navigator->setObjectName(QStringLiteral("OracleNavigator1"));
     m_navigator->setVisibleButtons(TOracleNavigator::First | TOracleNavigator::Prior |
@@ -269,6 +283,11 @@ void TSQLForm::buildToolBar()
                                    TOracleNavigator::ExecuteQuery | TOracleNavigator::Refresh);
     m_navigator->setDataSet(m_query);
     m_toolBar->addWidget(m_navigator);
+    // What needs the one session waits, greyed, while a statement of any window runs.
+    for (const char *name : {"Execute", "DescribeTable", "Rollback", "Commit", "ExplainPlan"})
+        m_context->greyWhileBusy(action(QString::fromLatin1(name)));
+    m_context->greyWhileBusy(m_navigator);
+    m_context->greyWhileBusy(m_pages);
     add(QStringLiteral("ConfigureEditor"), QStringLiteral("Configure"), QStringLiteral("Configure Editor"),
         [this] { configureEditor(m_editor, this); });
     add(QStringLiteral("SetKeyboardCommands"), QStringLiteral("Keys"), QStringLiteral("Set Keyboard Commands"),
@@ -294,8 +313,41 @@ QStringList TSQLForm::editorLines() const
     return text.split(u'\n');
 }
 
+void TSQLForm::runOnServer(TOracleDataSet *held, const std::function<void()> &call)
+{
+    // The message line shows the running time meanwhile and gets back what it had.
+    const QString messages = m_messages->toPlainText();
+    if (held)
+        held->beginWorkElsewhere();
+    const auto done = qScopeGuard([&] {
+        if (held)
+            held->endWorkElsewhere();
+        m_messages->setPlainText(messages);
+        m_cancelled = m_cancelled || m_work->cancelled();
+    });
+    m_work->run(call);
+}
+
+void TSQLForm::showRunning(qint64 milliseconds)
+{
+    m_messages->setPlainText(QStringLiteral("Executing... %1 s (Esc cancels)")
+                                 .arg(QLocale().toString(milliseconds / 1000.0, 'f', 1)));
+}
+
 void TSQLForm::ExecuteScript()
 {
+    // Busy until the script ends: the hourglass, and Cancel instead of Execute.
+    m_cancelled = false;
+    for (QWidget *w : {static_cast<QWidget *>(this), m_editor->viewport(), m_grid->viewport()})
+        w->setCursor(Qt::BusyCursor);
+    action(QStringLiteral("Cancel"))->setEnabled(true);
+    const auto idle = qScopeGuard([this] {
+        for (QWidget *w : {static_cast<QWidget *>(this), m_editor->viewport(), m_grid->viewport()})
+            w->unsetCursor();
+        action(QStringLiteral("Cancel"))->setEnabled(false);
+        if (m_cancelled)
+            addMessage(QStringLiteral("Cancelled by the user."));
+    });
     QStringList appended;
     // The editor's text is never lost: the run works on a copy, and an "@" file's lines are
     // appended, not substituted.
@@ -481,7 +533,7 @@ void TSQLForm::DescribeTable()
         return;
     m_query->close();
     m_query->sql() = WorksheetText::describeTableSql(m_editor->selectedText());
-    m_query->open();
+    runOnServer(m_query, [this] { m_query->open(); });
     setGridHeight(SavedGridHeight);
 }
 
@@ -597,6 +649,15 @@ void TSQLForm::restoreState()
 
 void TSQLForm::closeEvent(QCloseEvent *event)
 {
+    // The window's statement runs with the window's objects: it is stopped first, and the
+    // window closes when the user asks again.
+    if (m_work->running()) {
+        m_work->cancel();
+        m_context->showStatus(QStringLiteral(
+            "The running statement is being cancelled: close the window when it has stopped."));
+        event->ignore();
+        return;
+    }
     bool close = closeAnswered();
     if (!close) {
         try {

@@ -19,6 +19,7 @@ class TOracleDataSet;
 class TResultGrid;
 class TOracleNavigator;
 class TSQLEditor;
+class TSessionWork;
 
 // The SQL worksheet: an editor for scripts, the script files and stored code of the user on the
 // left, the result grid below, and a status line with the caret, the elapsed time and the
@@ -88,6 +89,10 @@ private:
     void tabChanged(int index);
     void showCaret();
     void setGridHeight(int height);
+    // A call that waits on the server, off the window's thread (see TSessionWork); held is a
+    // data set it opens, or null.
+    void runOnServer(TOracleDataSet *held, const std::function<void()> &call);
+    void showRunning(qint64 milliseconds);
     void saveState();
     void restoreState();
     QStringList editorLines() const;
@@ -117,4 +122,7 @@ private:
     QMenu *m_filePopup;
     QString m_folder;
     QString m_fileName;
+    TSessionWork *m_work;
+    // The user cancelled during this run: it stops after the statement.
+    bool m_cancelled = false;
 };

@@ -1,5 +1,6 @@
 // The worksheet on the test database with input that breaks naive tools: a 1 MB line, binary
 // junk, invalid UTF-8, a server that went away. The window stays usable and keeps its text.
+#include "eoracleerror.h"
 #include "qtprinters.h"
 #include "scriptedui.h"
 #include "scriptfile.h"
@@ -17,6 +18,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -199,4 +201,57 @@ TEST_F(WorksheetPg, ARefusedPostKeepsTheRowInEdit)
     EXPECT_EQ(form->Query()->state(), TDataSetState::Browse);
     EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("5"));
     run(QStringLiteral("drop table refused_t"));
+}
+
+// A slow statement runs while the window goes on: busy cursor, the running time in the message
+// line, Execute greyed and Cancel offered, the session refused to anyone else; Esc stops it
+// through the server's cancel, the messages say so, and the next statement runs as usual.
+TEST_F(WorksheetPg, ASlowStatementIsCancelledWithEscAndTheNextOneRuns)
+{
+    const QString pid = ctx->QueryValue(QStringLiteral("select pg_backend_pid() from dual"));
+    form->show();
+    bool sawBusy = false;
+    bool pressed = false;
+    QString running;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!ctx->sessionBusy() || pressed)
+            return;
+        if (!sawBusy) {
+            sawBusy = true;
+            EXPECT_EQ(form->cursor().shape(), Qt::BusyCursor);
+            EXPECT_FALSE(form->action(QStringLiteral("Execute"))->isEnabled());
+            EXPECT_TRUE(form->action(QStringLiteral("Cancel"))->isEnabled());
+            EXPECT_THROW(ctx->QueryValue(QStringLiteral("select 1 from dual")), EOracleError);
+        }
+        running = form->Memo1()->toPlainText();
+        // Esc once the server is in the sleep, so that it is the sleep that is cancelled.
+        if (running.startsWith(QStringLiteral("Executing")) &&
+            psqlAdmin(QStringLiteral("select wait_event from pg_stat_activity where pid = %1")
+                          .arg(pid)) == QLatin1String("PgSleep")) {
+            // The window answers meanwhile: it resizes and paints.
+            form->resize(form->width() + 40, form->height() + 30);
+            EXPECT_FALSE(form->grab().isNull());
+            pressed = true;
+            QTest::keyClick(form->RichEdit(), Qt::Key_Escape);
+        }
+    });
+    watch.start(50);
+    const QString messages = run(QStringLiteral("select pg_sleep(30) from dual"));
+    watch.stop();
+    EXPECT_TRUE(sawBusy);
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(running.contains(QStringLiteral("Esc cancels"))) << running.toStdString();
+    EXPECT_TRUE(messages.contains(QStringLiteral("canceling statement due to user request")))
+        << messages.toStdString();
+    EXPECT_TRUE(messages.endsWith(QStringLiteral("Cancelled by the user.")))
+        << messages.toStdString();
+    EXPECT_FALSE(ctx->sessionBusy());
+    EXPECT_NE(form->cursor().shape(), Qt::BusyCursor);
+    EXPECT_TRUE(form->action(QStringLiteral("Execute"))->isEnabled());
+    EXPECT_FALSE(form->action(QStringLiteral("Cancel"))->isEnabled());
+
+    EXPECT_EQ(run(QStringLiteral("select 'after' as t from dual")),
+              QStringLiteral("Statement executed succesfully"));
+    EXPECT_EQ(form->DBGrid1()->model()->index(0, 0).data().toString(), QStringLiteral("after"));
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+class TOracleDataSet;
+
+// Moves the data set to its last row, reading the rows it has not read yet off the window's
+// thread (TSessionWork): the window stays painted, and Esc in it stops the reading, after which
+// the rows read so far stay and the data set stands on the last of them. The status bar shows
+// the time taken meanwhile and, after a cancel, how many rows were read. Server errors are
+// raised.
+void readToLastRow(TOracleDataSet *dataSet, QWidget *window);
