@@ -24,6 +24,7 @@
 #include "thelp.h"
 #include "tperfform.h"
 #include "tsavablewindow.h"
+#include "tsessionwork.h"
 #include "tsplashform.h"
 #include "tsqleditor.h"
 #include "tsqlform.h"
@@ -52,6 +53,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <atomic>
 
 namespace {
 const char kLastLogonKey[] = "Software\\QUILLON\\DB";
@@ -561,34 +563,52 @@ bool chosen(const QString &filter, const QString &file, const QString &wanted,
 
 void TMainForm::runTransfer(const std::function<void(const TTransferProgress &)> &transfer)
 {
-    // The rows are written here while the progress dialog keeps the window painted; it is
-    // modal, so that nothing closes the result set on the way.
+    // The rows are read and written on a worker while the progress dialog keeps the windows
+    // painted; it is modal, so that nothing closes the result set on the way. Cancel also
+    // stops a fetch that waits on the server, through the server's cancel.
+    TOracleDataSet *dataSet = m_context->exportDataSet();
     QProgressDialog progress(QStringLiteral("Transferring rows..."), QStringLiteral("Cancel"), 0, 0,
                              this);
     progress.setObjectName(QStringLiteral("TransferProgress"));
     progress.setWindowTitle(QStringLiteral("Transfer"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
+    TSessionWork work(m_context, this);
+    std::atomic<qint64> written{0};
+    std::atomic<bool> stop{false};
+    connect(&progress, &QProgressDialog::canceled, &work, [&] {
+        stop = true;
+        work.cancel();
+    });
+    connect(&work, &TSessionWork::tick, &progress, [&] {
+        progress.setLabelText(QStringLiteral("%1 rows written").arg(written.load()));
+        progress.setValue(0);
+    });
     m_transferProgress = &progress;
     // The hourglass while rows are read and written, as the transfers always showed it.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto done = qScopeGuard([this] {
+    if (dataSet)
+        dataSet->beginWorkElsewhere();
+    const auto done = qScopeGuard([&] {
+        if (dataSet)
+            dataSet->endWorkElsewhere();
         QApplication::restoreOverrideCursor();
         m_transferProgress = nullptr;
     });
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    transfer([&](qint64 rows) {
-        // Events are looked at every 50 ms: often enough to paint and to see Cancel, seldom
-        // enough to cost nothing.
-        if (sinceEvents.elapsed() < 50)
-            return !progress.wasCanceled();
-        progress.setLabelText(QStringLiteral("%1 rows written").arg(rows));
-        progress.setValue(0);
-        QApplication::processEvents();
-        sinceEvents.restart();
-        return !progress.wasCanceled();
-    });
+    try {
+        work.run([&] {
+            transfer([&](qint64 rows) {
+                written = rows;
+                return !stop;
+            });
+        });
+    } catch (const std::exception &) {
+        // A fetch that the cancel stopped fails with the server's text; for the user the
+        // transfer was cancelled, and left no file.
+        if (stop)
+            throw std::runtime_error(transferCancelledText().toStdString());
+        throw;
+    }
 }
 
 void TMainForm::ASCIIButtonClick()

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <atomic>
 #include <functional>
 
 class QWidget;
@@ -34,6 +35,7 @@ public:
     // between two statements of the work stops nothing.
     void cancel();
     // Whether cancel() was called during the last run.
+    // Safe from the worker too.
     bool cancelled() const { return m_cancelled; }
     // Milliseconds since the last run started.
     qint64 elapsed() const { return m_timer.elapsed(); }
@@ -50,5 +52,5 @@ private:
     QPointer<QWidget> m_window;
     QElapsedTimer m_timer;
     bool m_running = false;
-    bool m_cancelled = false;
+    std::atomic<bool> m_cancelled{false};
 };

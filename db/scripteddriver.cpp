@@ -47,8 +47,12 @@ public:
     {
     }
     const QList<DbColumn> &columns() const override { return m_cols; }
+    // Called instead of the fetch after the last row; it raises.
+    void setHold(std::function<void()> hold) { m_hold = std::move(hold); }
     std::unique_ptr<DbRowBlock> fetch(int maxRows) override
     {
+        if (m_open && m_next == m_rows.size() && m_hold)
+            m_hold();
         if (m_open && m_next == m_rows.size() && !m_fetchError.isEmpty())
             throw EOracleError(m_fetchError);
         auto b = std::make_unique<ScriptedBlock>();
@@ -72,6 +76,7 @@ private:
     QList<DbColumn> m_cols;
     QList<QVariantList> m_rows;
     QString m_fetchError;
+    std::function<void()> m_hold;
     qsizetype m_next = 0;
     bool m_open = true;
 };
@@ -138,8 +143,12 @@ public:
         DbExecResult out;
         out.rowsProcessed = r.rowsProcessed;
         out.warningFlags = r.warningFlags;
-        if (r.isQuery)
-            out.cursor = std::make_unique<ScriptedCursor>(r.columns, r.rows, r.fetchError);
+        if (r.isQuery) {
+            auto cursor = std::make_unique<ScriptedCursor>(r.columns, r.rows, r.fetchError);
+            if (r.heldFetch)
+                cursor->setHold([this] { waitForCancel(); });
+            out.cursor = std::move(cursor);
+        }
         return out;
     }
     void commit() override { execute(QStringLiteral("commit"), {}, 0); }
@@ -242,6 +251,14 @@ void ScriptedDatabase::addBrokenQuery(const QString &sql, const QList<DbColumn> 
     r.rows = rows;
     r.fetchError = fetchError;
     m_responses[sql].append(r);
+}
+
+void ScriptedDatabase::addHeldFetchQuery(const QString &sql, const QList<DbColumn> &columns,
+                                         const QList<QVariantList> &rows)
+{
+    addBrokenQuery(sql, columns, rows, QString());
+    QMutexLocker lock(&m_mutex);
+    m_responses[sql].last().heldFetch = true;
 }
 
 void ScriptedDatabase::addCommand(const QString &sql, qint64 rowsProcessed, int warningFlags)

@@ -37,6 +37,11 @@ public:
     // its execution waits for the cancel and then raises Oracle's cancel error. A cancel that
     // comes while the connection runs nothing is ignored, as a server ignores it.
     void addHeldQuery(const QString &sql);
+    // A query whose rows stop coming until its session is cancelled, as a result the server is
+    // slow to produce: after the rows, the next fetch waits for the cancel and then raises
+    // Oracle's cancel error.
+    void addHeldFetchQuery(const QString &sql, const QList<DbColumn> &columns,
+                           const QList<QVariantList> &rows);
     // Waits up to ms milliseconds until a held query is waiting for its cancel; false if none.
     bool waitForHeld(int ms = 10000);
     // The cancel requests that reached the database, whether a statement was running or not.
@@ -71,6 +76,7 @@ private:
         QString error;
         QString fetchError;
         bool held = false;
+        bool heldFetch = false;
     };
     Response respond(const QString &sql, const QList<DbBind> &binds);
 

@@ -3,21 +3,26 @@
 #include "sqltext.h"
 #include "tappcontext.h"
 #include "tschemaexport.h"
+#include "tsessionwork.h"
 #include "tuserinterface.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScopeGuard>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <atomic>
 
 namespace {
 
@@ -28,21 +33,12 @@ QListWidget *multiSelectList(QWidget *parent)
     return list;
 }
 
-// No other input while an export runs.
-class InputBlock
-{
-public:
-    explicit InputBlock(QWidget *w) : m_widget(w) { m_widget->setEnabled(false); }
-    ~InputBlock() { m_widget->setEnabled(true); }
-
-private:
-    QWidget *m_widget;
-};
 
 } // namespace
 
 TExpForm::TExpForm(TAppContext *context, QWidget *parent)
-    : QWidget(parent), m_context(context), m_expQuery(context->OracleSession1())
+    : QWidget(parent), m_context(context), m_expQuery(context->OracleSession1()),
+      m_work(new TSessionWork(context, this))
 {
     setWindowTitle(QStringLiteral("Export"));
     m_expQuery.setReadBuffer(25);
@@ -125,12 +121,17 @@ TExpForm::TExpForm(TAppContext *context, QWidget *parent)
     m_export = new QPushButton(QStringLiteral("Export"), this);
     m_export->setObjectName(QStringLiteral("BtnExport"));
     side->addWidget(m_export);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("BtnCancel"));
+    m_cancel->setEnabled(false);
+    side->addWidget(m_cancel);
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_pages, 3);
     layout->addLayout(side, 2);
 
     connect(m_export, &QPushButton::clicked, this, guarded([this] { BtnExportClick(); }, this));
+    connect(m_cancel, &QPushButton::clicked, m_work, &TSessionWork::cancel);
     connect(m_browse, &QToolButton::clicked, this,
             guarded([this] { DirectoryButtonClick(); }, this));
     for (QAbstractButton *b : m_grantsOn->findChildren<QRadioButton *>())
@@ -213,36 +214,75 @@ QStringList TExpForm::selectedEntries(QListWidget *list) const
 
 void TExpForm::BtnExportClick()
 {
-    InputBlock block(this);
+    // The export runs on a worker while the window shows its progress and offers Cancel; the
+    // rest of the window waits.
     TSchemaExport exporter(m_context, &m_expQuery);
     exporter.Owner = TSchemaExport::UserSchema(m_context);
     exporter.Directory = m_directory->text();
-    exporter.Progress = [this](const QString &, qint64 minimum, qint64 maximum, qint64 position) {
-        if (position == 0) {
+    // The worker tells the bar through these; the window's thread shows them.
+    std::atomic<qint64> minimum{0}, maximum{0}, position{0};
+    exporter.Progress = [&](const QString &, qint64 min, qint64 max, qint64 pos) {
+        minimum = min;
+        maximum = max;
+        position = pos;
+    };
+    exporter.Cancelled = [this] { return m_work->cancelled(); };
+    const auto showProgress = [&] {
+        const qint64 pos = position;
+        if (pos == 0) {
             m_progress->reset();
             return;
         }
         // The bar's range is an int; a longer table moves it in proportion.
-        const qint64 top = qMin<qint64>(maximum, INT_MAX);
-        if (position == minimum)
-            m_progress->setRange(int(minimum), int(top));
-        m_progress->setValue(int(maximum > top ? position * top / maximum : position));
+        const qint64 max = maximum;
+        const qint64 top = qMin<qint64>(max, INT_MAX);
+        m_progress->setRange(int(minimum), int(top));
+        m_progress->setValue(int(max > top ? pos * top / max : pos));
     };
+    const QMetaObject::Connection ticks = connect(m_work, &TSessionWork::tick, this, showProgress);
+    QList<QWidget *> waiting{m_pages, m_directory, m_browse, m_export};
+    for (QWidget *w : waiting)
+        w->setEnabled(false);
+    m_cancel->setEnabled(true);
+    setCursor(Qt::BusyCursor);
+    const auto done = qScopeGuard([&] {
+        disconnect(ticks);
+        for (QWidget *w : waiting)
+            w->setEnabled(true);
+        m_cancel->setEnabled(false);
+        unsetCursor();
+    });
+    const auto run = [this](const std::function<void()> &work) { m_work->run(work); };
     switch (m_pages->currentIndex()) {
     case 0: {
-        exporter.ExportTableData(selectedEntries(m_tables));
+        const QStringList tables = selectedEntries(m_tables);
+        run([&] { exporter.ExportTableData(tables); });
         m_progress->reset();
-        // The export is silent when all went well; tables it could not write, and columns it
-        // left out, are told.
-        const QStringList report = exporter.Report();
-        if (!report.isEmpty())
-            TUserInterface::instance().messageBox(
-                this, report.join(u'\n'), windowTitle(), QMessageBox::Ok,
-                exporter.TableFailures.isEmpty() ? QMessageBox::Information : QMessageBox::Warning);
+        // What was written and how long it took, then the tables that could not be written
+        // and the columns left out.
+        const QString seconds = QLocale().toString(m_work->elapsed() / 1000.0, 'f', 1);
+        const qint64 written = exporter.TablesWritten;
+        const qint64 rows = exporter.RowsWritten;
+        QString closing = QStringLiteral("%1 %2 and %3 %4 written in %5 seconds.")
+                              .arg(written)
+                              .arg(written == 1 ? QStringLiteral("table") : QStringLiteral("tables"))
+                              .arg(rows)
+                              .arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"))
+                              .arg(seconds);
+        if (exporter.WasCancelled)
+            closing = QStringLiteral("Export cancelled: ") + closing;
+        const QStringList report = QStringList{closing} + exporter.Report();
+        TUserInterface::instance().messageBox(
+            this, report.join(u'\n'), windowTitle(), QMessageBox::Ok,
+            exporter.TableFailures.isEmpty() ? QMessageBox::Information : QMessageBox::Warning);
         break;
     }
     case 1:
-        exporter.ExportGrants(itemIndex(m_grantsOn) == 0, selectedEntries(m_objects));
+    {
+        const bool all = itemIndex(m_grantsOn) == 0;
+        const QStringList entries = selectedEntries(m_objects);
+        run([&] { exporter.ExportGrants(all, entries); });
+    }
         break;
     case 2: {
         QStringList views;
@@ -252,15 +292,28 @@ void TExpForm::BtnExportClick()
         } else {
             views = selectedEntries(m_views);
         }
-        exporter.ExportViews(views);
+        run([&] { exporter.ExportViews(views); });
         break;
     }
     case 3:
-        exporter.ExportStoredCode(m_codeKinds->item(0)->checkState() == Qt::Checked,
-                                  m_codeKinds->item(1)->checkState() == Qt::Checked,
-                                  m_codeKinds->item(2)->checkState() == Qt::Checked);
+    {
+        const bool functions = m_codeKinds->item(0)->checkState() == Qt::Checked;
+        const bool procedures = m_codeKinds->item(1)->checkState() == Qt::Checked;
+        const bool packages = m_codeKinds->item(2)->checkState() == Qt::Checked;
+        run([&] { exporter.ExportStoredCode(functions, procedures, packages); });
+    }
         break;
     default:
         break;
     }
+}
+
+void TExpForm::closeEvent(QCloseEvent *event)
+{
+    if (m_work->running()) {
+        m_work->cancel();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }

@@ -14,6 +14,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class TAppContext;
+class TSessionWork;
 
 // The export window: the logged-on user's table data as INSERT scripts, and the user's grants,
 // views and stored code as script files, into a folder the user chooses. One tab per kind of
@@ -37,6 +38,8 @@ public:
     QToolButton *DirectoryButton() const { return m_browse; }
     QLabel *StaticText1() const { return m_notice; }
     QPushButton *BtnExport() const { return m_export; }
+    // Stops a running export (Esc in the window does the same).
+    QPushButton *BtnCancel() const { return m_cancel; }
     TOracleQuery *ExpQuery() { return &m_expQuery; }
 
     // Item 0 or 1 of a radio group, as chosen.
@@ -49,12 +52,18 @@ public:
     void RadioGroup2Click();
     void DirectoryButtonClick();
 
+protected:
+    // A running export is cancelled first; the window closes when the user asks again.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     QStringList selectedEntries(QListWidget *list) const;
     QGroupBox *radioGroup(const QString &caption, const QStringList &items);
 
     TAppContext *m_context;
     TOracleQuery m_expQuery;
+    TSessionWork *m_work;
+    QPushButton *m_cancel;
     QTabWidget *m_pages;
     QListWidget *m_tables;
     QProgressBar *m_progress;

@@ -8,6 +8,7 @@
 #include "tobjectddl.h"
 
 #include <QHash>
+#include <stdexcept>
 
 namespace {
 
@@ -102,12 +103,24 @@ void TSchemaExport::ExportTableData(const QStringList &tables)
 {
     TableFailures.clear();
     Notes.clear();
+    TablesWritten = RowsWritten = 0;
+    WasCancelled = false;
     for (const QString &table : tables) {
+        if (cancelled()) {
+            WasCancelled = true;
+            break;
+        }
         try {
             exportTable(table);
         } catch (const std::exception &e) {
-            // The others are still written; this one is reported by name with its reason.
             m_expQuery->close();
+            // A cancel stops the statement it comes upon with the server's cancel error: the
+            // export ends there, and the table it was writing has no file.
+            if (cancelled()) {
+                WasCancelled = true;
+                break;
+            }
+            // The others are still written; this one is reported by name with its reason.
             const auto *oe = dynamic_cast<const EOracleError *>(&e);
             TableFailures.append({table, oe ? oe->message() : QString::fromUtf8(e.what())});
         }
@@ -240,6 +253,8 @@ void TSchemaExport::exportTable(const QString &table)
         Progress(table, 1, rows, position);
     QString line;
     for (; !q->eof(); nextRow(position - 1)) {
+        if (cancelled())
+            throw std::runtime_error("cancelled");
         line.resize(0);
         line += head;
         for (qsizetype c = 0; c < columns.size(); ++c) {
@@ -259,6 +274,8 @@ void TSchemaExport::exportTable(const QString &table)
             Progress(table, 1, rows, position);
     }
     file.close();
+    ++TablesWritten;
+    RowsWritten += position - 1;
     if (Progress)
         Progress(table, 1, rows, 0);
     if (!skipped.isEmpty())

@@ -29,6 +29,13 @@ public:
     std::function<void(const QString &table, qint64 minimum, qint64 maximum, qint64 position)>
         Progress;
 
+    // Asked before each table and row: when it answers true the export stops there, the table
+    // it was writing leaves no file, and WasCancelled is set. It may be asked from a worker.
+    std::function<bool()> Cancelled;
+    bool WasCancelled = false;
+    // What ExportTableData wrote: the tables that got a file, and their rows.
+    qint64 TablesWritten = 0;
+    qint64 RowsWritten = 0;
     // A table that could not be written, and why (the server's or the file system's message).
     struct TableFailure
     {
@@ -89,6 +96,7 @@ private:
     };
     TableTraits tableTraits(const QString &table);
     void exportTable(const QString &table);
+    bool cancelled() const { return Cancelled && Cancelled(); }
     QString filePath(const QString &fileName) const;
     // Raises when the session has lost its connection, naming the file that is not written.
     void requireConnection(const QString &fileName) const;

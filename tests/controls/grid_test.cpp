@@ -3,6 +3,7 @@
 #include "qtprinters.h"
 #include "scripteddriver.h"
 #include "scriptedui.h"
+#include "tappcontext.h"
 #include "tdbgrideasy.h"
 #include "tgridoptions.h"
 #include "tno3dcombobox.h"
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -340,4 +342,51 @@ TEST(GridValues, NullIsShownApartFromEmptyTextAndLongValuesGetATip)
     TRegistry::setFilePath(dir.filePath(QStringLiteral("registry.json")));
     EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("<NULL>")) << "kept in the registry";
     TRegistry::setFilePath(QString());
+}
+
+// Ctrl+End reads to the last row off the window's thread: the window goes on (its grid shows no
+// rows meanwhile, and the session is busy), Esc stops a read that waits on the server, the rows
+// read so far stay and the grid stands on the last of them.
+TEST(GridReadToLast, CtrlEndReadsOffTheWindowsThreadAndEscStopsAWaitingRead)
+{
+    ScriptedDatabase db;
+    TScriptedUserInterface ui;
+    TAppContext ctx(db.factory());
+    ctx.OracleSession1()->logOn();
+    QList<QVariantList> rows;
+    for (int i = 1; i <= 12; ++i)
+        rows.append({QString::number(i)});
+    db.addHeldFetchQuery(QStringLiteral("select n from t"), {{"N", TFieldType::Integer}}, rows);
+    TOracleDataSet ds(ctx.OracleSession1());
+    ds.setReadBuffer(5);
+    ds.setQueryAllRecords(false);
+    ds.sql() << QStringLiteral("select n from t");
+    ds.open();
+    QString status;
+    QObject::connect(&ctx, &TAppContext::statusMessage, [&](const QString &text) { status = text; });
+    TDBGridEasy grid;
+    grid.setDataSet(&ds);
+    grid.show();
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    bool busyWhileHeld = false;
+    QTimer esc;
+    esc.setInterval(5);
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        if (!db.waitForHeld(0))
+            return;
+        busyWhileHeld = ctx.sessionBusy() && grid.model()->rowCount() == 0;
+        QTest::keyClick(&grid, Qt::Key_Escape);
+    });
+    esc.start();
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    esc.stop();
+    EXPECT_TRUE(busyWhileHeld);
+    EXPECT_FALSE(ctx.sessionBusy());
+    EXPECT_EQ(ds.recordCount(), 12);
+    EXPECT_EQ(grid.model()->rowCount(), 12);
+    EXPECT_EQ(ds.recNo(), 11);
+    EXPECT_EQ(grid.currentIndex().row(), 11);
+    EXPECT_EQ(status, QStringLiteral("Reading cancelled: 12 rows read."));
+    EXPECT_TRUE(ui.messages.isEmpty());
 }

@@ -24,8 +24,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -388,6 +390,13 @@ TEST_F(ExportWindow, ExportRunsTheActiveTabOnTheSelectedEntriesInListOrder)
     EXPECT_EQ(counted, (QStringList{"SELECT COUNT(*) FROM EMP", "SELECT COUNT(*) FROM BONUS"}));
     EXPECT_EQ(form->Progress()->value(), form->Progress()->minimum() - 1)
         << "the bar is back at rest";
+    // The table export ends with what it wrote and the time it took.
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\A2 tables and 3 rows written in [0-9.,]+ seconds\\.\\z"))
+                    .match(ui.messages[0].text)
+                    .hasMatch())
+        << ui.messages[0].text.toStdString();
+    ui.messages.clear();
 
     // "Some Views" with nothing selected, then the unchecked code kinds: empty files.
     form->PageControl1()->setCurrentIndex(2);
@@ -399,7 +408,46 @@ TEST_F(ExportWindow, ExportRunsTheActiveTabOnTheSelectedEntriesInListOrder)
         form->RxCheckListBox1()->item(i)->setCheckState(Qt::Unchecked);
     form->BtnExport()->click();
     EXPECT_EQ(contents("funcs.txt"), QByteArray());
-    EXPECT_TRUE(ui.messages.isEmpty()) << "no export says when it ends";
+    EXPECT_TRUE(ui.messages.isEmpty()) << "the script exports end silently";
+}
+
+// Cancel stops a table export whose rows wait on the server: the table it was writing leaves
+// no file, the tables after it are not begun, and the closing message says what was written.
+TEST_F(ExportWindow, CancelStopsTheTableExportAndSaysWhatWasWritten)
+{
+    addTable(QStringLiteral("EMP"), {{"ID", TFieldType::Integer}}, {"NUMBER"}, {{"1"}, {"2"}});
+    db.addQuery(QStringLiteral("SELECT COUNT(*) FROM DEPT"), QStringList{"COUNT(*)"}, {{"50"}});
+    db.addQuery(columnTypesSql(QStringLiteral("DEPT")), QStringList{"COLUMN_NAME", "DATA_TYPE"},
+                {{"ID", "NUMBER"}});
+    db.addHeldFetchQuery(QStringLiteral("SELECT * FROM DEPT"), {{"ID", TFieldType::Integer}},
+                         {{"10"}});
+    for (int i = 0; i < 3; ++i)
+        form->LBTable()->item(i)->setSelected(true);
+    bool cancelOffered = false;
+    QTimer canceller;
+    canceller.setInterval(5);
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        if (!db.waitForHeld(0))
+            return;
+        cancelOffered = form->BtnCancel()->isEnabled() && !form->BtnExport()->isEnabled();
+        form->BtnCancel()->click();
+    });
+    canceller.start();
+    form->BtnExport()->click();
+    canceller.stop();
+    EXPECT_TRUE(cancelOffered);
+    EXPECT_EQ(files(), QStringList{"EMP.txt"});
+    for (const QString &sql : db.sqlTexts())
+        EXPECT_NE(sql, QStringLiteral("SELECT COUNT(*) FROM BONUS")) << "begun after the cancel";
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(
+                                       "\\AExport cancelled: 1 table and 2 rows written in [0-9.,]+ seconds\\.\\z"))
+                    .match(ui.messages[0].text)
+                    .hasMatch())
+        << ui.messages[0].text.toStdString();
+    EXPECT_FALSE(form->BtnCancel()->isEnabled());
+    EXPECT_TRUE(form->BtnExport()->isEnabled());
+    EXPECT_FALSE(ctx->sessionBusy());
 }
 
 TEST_F(ExportWindow, AFailureIsReportedAndTheFolderComesFromTheFolderDialog)

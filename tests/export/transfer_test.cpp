@@ -92,12 +92,15 @@ protected:
     }
 
     // Opens a new export data set that reads two rows at a time, as a grid's does. With a
-    // fetchError the rows stop coming after the last one given, with that error.
+    // fetchError the rows stop coming after the last one given, with that error; held, the
+    // fetch after them waits until the session is cancelled.
     TOracleDataSet *open(const QList<QVariantList> &rows, const QStringList &names = kFields,
-                         const QString &fetchError = QString())
+                         const QString &fetchError = QString(), bool held = false)
     {
         const QString sql = kSql + QStringLiteral(" -- %1").arg(++queries);
-        if (fetchError.isEmpty())
+        if (held)
+            db.addHeldFetchQuery(sql, columns(names), rows);
+        else if (fetchError.isEmpty())
             db.addQuery(sql, columns(names), rows);
         else
             db.addBrokenQuery(sql, columns(names), rows, fetchError);
@@ -167,10 +170,10 @@ TEST_F(Transfer, TextFileIsQuotedUtf8WithTheHeaderFirst)
 TEST_F(Transfer, WorkbookHoldsEveryValueAsTextFromTheSecondRowAndColumnOn)
 {
     open(kRows)->moveTo(1);
-    // Reading the third row happens during the transfer, under the hourglass.
+    // The rows are read and written on a worker while the session is busy, under the hourglass.
     Qt::CursorShape whileReading = Qt::ArrowCursor;
-    QObject::connect(ds.get(), &TOracleDataSet::rowsFetched, [&] {
-        if (const QCursor *c = QApplication::overrideCursor())
+    QObject::connect(ctx.get(), &TAppContext::sessionBusyChanged, [&](bool busy) {
+        if (const QCursor *c = QApplication::overrideCursor(); c && busy)
             whileReading = c->shape();
     });
     ui.buttonAnswers << QMessageBox::Yes;
@@ -516,5 +519,38 @@ TEST_F(Transfer, CancelInTheProgressDialogLeavesNoFile)
         ASSERT_EQ(ui.messages.size(), 1);
         EXPECT_EQ(ui.messages.first().text, QStringLiteral("Transfer cancelled: the file was not written."));
         expectPutBack();
+    }
+}
+
+// A result the server is slow to give: Cancel stops the fetch that waits on it through the
+// server's cancel, while the window goes on; no file is left, the rows read so far stay, and
+// the session answers again.
+TEST_F(Transfer, CancelStopsAFetchThatWaitsOnTheServer)
+{
+    for (const char *button : {"ASCIIButton", "ExcelButton"}) {
+        SCOPED_TRACE(button);
+        open(kRows, kFields, QString(), true);
+        const QString file = path(qstrcmp(button, "ASCIIButton") == 0 ? "held.txt" : "held.xls");
+        ui.messages.clear();
+        bool busyWhileHeld = false;
+        QTimer canceller;
+        canceller.setInterval(5);
+        QObject::connect(&canceller, &QTimer::timeout, [&] {
+            if (!db.waitForHeld(0))
+                return;
+            busyWhileHeld = ctx->sessionBusy();
+            form->transferProgress()->findChild<QPushButton *>()->click();
+        });
+        canceller.start();
+        click(button, file);
+        canceller.stop();
+        EXPECT_TRUE(busyWhileHeld) << "the window's thread ran while the fetch waited";
+        EXPECT_FALSE(QFile::exists(file));
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_EQ(ui.messages.first().text, QStringLiteral("Transfer cancelled: the file was not written."));
+        EXPECT_EQ(ds->recordCount(), kRows.size());
+        expectPutBack();
+        EXPECT_FALSE(ctx->sessionBusy());
+        EXPECT_NO_THROW(ctx->OracleSession1()->commit());
     }
 }
