@@ -29,26 +29,30 @@ QHash<QString, QString> TObjectDdl::generatedColumns(const QString &owner, const
     QHash<QString, QString> clauses;
     TOracleQuery *q = m_context->TMPQuery2();
     // A dictionary without identity or virtual columns has neither: every column keeps its
-    // DEFAULT.
+    // DEFAULT. The table's columns are read by its name, which is quick; the identity options
+    // only for a table that has an identity column.
+    bool identity = false;
     try {
-        runLines(q, {QStringLiteral("select column_name, generation_type, identity_options "
-                                    "from all_tab_identity_cols"),
+        runLines(q, {QStringLiteral("select column_name, identity_column, virtual_column, "
+                                    "data_default from all_tab_columns"),
                      QStringLiteral("where owner = '%1'").arg(sqlText(owner)),
                      QStringLiteral("and table_name = '%1'").arg(sqlText(table))});
-        for (; !q->eof(); q->next())
-            clauses.insert(q->field(0),
-                           QStringLiteral("GENERATED %1 AS IDENTITY").arg(q->field(1)) +
-                               identityOptions(q->field(2)));
-    } catch (...) {
-    }
-    try {
-        runLines(q, {QStringLiteral("select column_name, data_default from all_tab_columns"),
-                     QStringLiteral("where owner = '%1'").arg(sqlText(owner)),
-                     QStringLiteral("and table_name = '%1'").arg(sqlText(table)),
-                     QStringLiteral("and virtual_column = 'YES'")});
-        for (; !q->eof(); q->next())
-            clauses.insert(q->field(0),
-                           QStringLiteral("GENERATED ALWAYS AS (%1) VIRTUAL").arg(q->field(1)));
+        for (; !q->eof(); q->next()) {
+            if (q->field(2) == QLatin1String("YES"))
+                clauses.insert(q->field(0),
+                               QStringLiteral("GENERATED ALWAYS AS (%1) VIRTUAL").arg(q->field(3)));
+            identity = identity || q->field(1) == QLatin1String("YES");
+        }
+        if (identity) {
+            runLines(q, {QStringLiteral("select column_name, generation_type, identity_options "
+                                        "from all_tab_identity_cols"),
+                         QStringLiteral("where owner = '%1'").arg(sqlText(owner)),
+                         QStringLiteral("and table_name = '%1'").arg(sqlText(table))});
+            for (; !q->eof(); q->next())
+                clauses.insert(q->field(0),
+                               QStringLiteral("GENERATED %1 AS IDENTITY").arg(q->field(1)) +
+                                   identityOptions(q->field(2)));
+        }
     } catch (...) {
     }
     q->close();

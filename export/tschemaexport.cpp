@@ -105,6 +105,7 @@ void TSchemaExport::ExportTableData(const QStringList &tables)
     Notes.clear();
     TablesWritten = RowsWritten = 0;
     WasCancelled = false;
+    readSchemaTraits();
     for (const QString &table : tables) {
         if (cancelled()) {
             WasCancelled = true;
@@ -139,48 +140,64 @@ QString TSchemaExport::UserSchema(TAppContext *context)
     return schema.isEmpty() ? context->OracleSession1()->logonUsername().toUpper() : schema;
 }
 
+void TSchemaExport::readSchemaTraits()
+{
+    // Read once for all the tables; a look-up that fails (a dictionary without the column or
+    // the view) leaves every table an Oracle table.
+    m_partitioned.clear();
+    m_materialized.clear();
+    TOracleQuery *q = m_context->TMPQuery();
+    try {
+        runLines(q, {QStringLiteral("SELECT TABLE_NAME, PARTITIONED FROM ALL_TABLES WHERE OWNER "
+                                    "= '%1'")
+                         .arg(sqlText(Owner))});
+        for (; !q->eof(); q->next())
+            m_partitioned.insert(q->field(0), q->field(1));
+    } catch (const EOracleError &) {
+        m_partitioned.clear();
+    }
+    try {
+        runLines(q, {QStringLiteral("SELECT MVIEW_NAME FROM ALL_MVIEWS WHERE OWNER = '%1'")
+                         .arg(sqlText(Owner))});
+        for (; !q->eof(); q->next())
+            m_materialized << q->field(0);
+    } catch (const EOracleError &) {
+        m_materialized.clear();
+    }
+    q->close();
+}
+
 TSchemaExport::TableTraits TSchemaExport::tableTraits(const QString &table)
 {
-    // Each look-up that fails (a dictionary without the column or the view) leaves the table
-    // as an Oracle table.
     TableTraits traits;
-    const auto where = [&](const char *nameColumn) {
-        return QStringLiteral(" WHERE OWNER = '%1' AND %2 = '%3'")
-            .arg(sqlText(Owner), QLatin1String(nameColumn), sqlText(table));
-    };
+    traits.materialized = m_materialized.contains(table);
+    traits.ownRowsOnly = m_partitioned.value(table) == QLatin1String("NO");
+    // The table's columns by its name, which is quick; its identity columns' kind only when it
+    // has one.
+    TOracleQuery *q = m_context->TMPQuery();
+    bool identity = false;
     try {
-        traits.materialized =
-            !m_context
-                 ->QueryValue(QStringLiteral("SELECT MVIEW_NAME FROM ALL_MVIEWS") +
-                              where("MVIEW_NAME"))
-                 .isEmpty();
-    } catch (const EOracleError &) {
-    }
-    try {
-        traits.ownRowsOnly =
-            m_context->QueryValue(QStringLiteral("SELECT PARTITIONED FROM ALL_TABLES") +
-                                  where("TABLE_NAME")) == QLatin1String("NO");
-    } catch (const EOracleError &) {
-    }
-    try {
-        TOracleQuery *q = m_context->TMPQuery();
-        runLines(q, {QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS") +
-                     where("TABLE_NAME") + QStringLiteral(" AND VIRTUAL_COLUMN = 'YES'")});
-        for (; !q->eof(); q->next())
-            traits.virtualColumns << q->field(0);
-        q->close();
+        runLines(q, {QStringLiteral("SELECT COLUMN_NAME, VIRTUAL_COLUMN, IDENTITY_COLUMN FROM "
+                                    "ALL_TAB_COLUMNS"),
+                     QStringLiteral("WHERE OWNER = '%1'").arg(sqlText(Owner)),
+                     QStringLiteral("AND TABLE_NAME = '%1'").arg(sqlText(table)),
+                     QStringLiteral("AND (VIRTUAL_COLUMN = 'YES' OR IDENTITY_COLUMN = 'YES')")});
+        for (; !q->eof(); q->next()) {
+            if (q->field(1) == QLatin1String("YES"))
+                traits.virtualColumns << q->field(0);
+            identity = identity || q->field(2) == QLatin1String("YES");
+        }
+        if (identity) {
+            runLines(q, {QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_IDENTITY_COLS"),
+                         QStringLiteral("WHERE OWNER = '%1'").arg(sqlText(Owner)),
+                         QStringLiteral("AND TABLE_NAME = '%1'").arg(sqlText(table)),
+                         QStringLiteral("AND GENERATION_TYPE = 'ALWAYS'")});
+            traits.identityAlways = !q->eof();
+        }
     } catch (const EOracleError &) {
         traits.virtualColumns.clear();
     }
-    try {
-        traits.identityAlways =
-            !m_context
-                 ->QueryValue(QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_IDENTITY_COLS") +
-                              where("TABLE_NAME") +
-                              QStringLiteral(" AND GENERATION_TYPE = 'ALWAYS'"))
-                 .isEmpty();
-    } catch (const EOracleError &) {
-    }
+    q->close();
     return traits;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dbdriver.h"
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -95,6 +96,10 @@ private:
         bool identityAlways = false;
     };
     TableTraits tableTraits(const QString &table);
+    // The owner's partitioned tables and materialized views, for tableTraits.
+    void readSchemaTraits();
+    QHash<QString, QString> m_partitioned; // PARTITIONED of each table
+    QStringList m_materialized;
     void exportTable(const QString &table);
     bool cancelled() const { return Cancelled && Cancelled(); }
     QString filePath(const QString &fileName) const;
