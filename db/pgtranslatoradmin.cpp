@@ -10,18 +10,13 @@
 namespace pgtranslator {
 namespace {
 
-// The error names the place, never the word: the word may be the password.
-[[noreturn]] void refuseAt(const Stmt &s, int at, const QString &message)
+// The error names neither the word nor its place: the word may be the password, and a place is
+// shown with its line.
+[[noreturn]] void refusePassword()
 {
-    throw EOracleError(message, QString(), at >= 0 && at < s.size() ? s.sig[at].start + 1 : 0);
-}
-
-[[noreturn]] void refusePassword(const Stmt &s, int at)
-{
-    refuseAt(s, at,
-             QStringLiteral("The statement holds a password in a form that cannot be "
-                            "translated; it was not sent, so that the password does not "
-                            "reach the server's logs"));
+    throw EOracleError(QStringLiteral("The statement holds a password in a form that cannot be "
+                                      "translated; it was not sent, so that the password does not "
+                                      "reach the server's logs"));
 }
 
 // A password as Oracle writes it (a name, a quoted name) or PostgreSQL does (a plain text
@@ -35,7 +30,7 @@ QString passwordOf(const Stmt &s, int i)
         return s.tok(i);
     if (auto text = stringContent(s, i))
         return *text;
-    refusePassword(s, i);
+    refusePassword();
 }
 
 QString verifier(const PgTranslationContext &ctx, const QString &password)
@@ -122,7 +117,7 @@ QList<PgTranslated> pgRoleStatement(const Stmt &s, const PgTranslationContext &c
     static const QStringList nameLists = {"ROLE", "GROUP", "USER", "ADMIN"};
     const int n = s.op(s.size() - 1, ";") ? s.size() - 1 : s.size();
     if (!s.isName(2))
-        refusePassword(s, 2);
+        refusePassword();
     QList<Edit> edits;
     for (int i = 3; i < n; ++i) {
         const QString w = s.up(i);
@@ -133,13 +128,13 @@ QList<PgTranslated> pgRoleStatement(const Stmt &s, const PgTranslationContext &c
             while (s.isName(i + 1) && s.op(i + 2, ","))
                 i += 2;
             if (!s.isName(i + 1))
-                refusePassword(s, i + 1);
+                refusePassword();
             ++i;
         } else if (w == QLatin1String("PASSWORD") && i + 1 < n) {
             if (s.word(i + 1, "NULL"))
                 continue;
             if (s.sig[i + 1].kind != SqlToken::String)
-                refusePassword(s, i + 1);
+                refusePassword();
             const QString pw = passwordOf(s, i + 1);
             if (!isVerifier(pw))
                 edits.append({s.sig[i + 1].start, s.sig[i + 1].length,
@@ -152,10 +147,9 @@ QList<PgTranslated> pgRoleStatement(const Stmt &s, const PgTranslationContext &c
                  (s.word(i - 1, "LIMIT") || s.word(i - 1, "SYSID") || s.op(i - 1, "-"))) ||
                 (s.op(i, "-") && s.word(i - 1, "LIMIT"));
             if (!value && !(s.sig[i].kind == SqlToken::Word && options.contains(w)))
-                refuseAt(s, i,
-                         QStringLiteral("This word is none of the options of a role; the "
-                                        "statement was not sent, so that a password in it "
-                                        "does not reach the server's logs"));
+                throw EOracleError(QStringLiteral(
+                    "The statement holds a word that is none of the options of a role; it was "
+                    "not sent, so that a password in it does not reach the server's logs"));
         }
     }
     return {{applyEdits(s.text, edits), true}};
@@ -166,7 +160,7 @@ QList<PgTranslated> pgRoleStatement(const Stmt &s, const PgTranslationContext &c
 QList<PgTranslated> createUser(const Stmt &s, const PgTranslationContext &ctx)
 {
     if (!s.isName(2))
-        refusePassword(s, 2);
+        refusePassword();
     QString pw = QStringLiteral("NULL"), def = QStringLiteral("NULL"), temp = QStringLiteral("NULL");
     int n = s.op(s.size() - 1, ";") ? s.size() - 1 : s.size();
     for (int i = 3; i < n;) {
@@ -188,7 +182,7 @@ QList<PgTranslated> createUser(const Stmt &s, const PgTranslationContext &ctx)
         } else if (s.word(i, "PROFILE") && s.word(i + 1, "DEFAULT")) {
             i += 2;
         } else {
-            refusePassword(s, i);
+            refusePassword();
         }
     }
     return {{QStringLiteral("CALL sys.torvane_create_user(") + pgQuoteLiteral(pgNameOf(s, 2)) +
@@ -201,7 +195,7 @@ QList<PgTranslated> createUser(const Stmt &s, const PgTranslationContext &ctx)
 QList<PgTranslated> alterUser(const Stmt &s, const PgTranslationContext &ctx)
 {
     if (!s.isName(2))
-        refusePassword(s, 2);
+        refusePassword();
     const QString role = QStringLiteral("ALTER ROLE ") + pgQuoteIdent(pgNameOf(s, 2));
     QStringList out;
     int n = s.op(s.size() - 1, ";") ? s.size() - 1 : s.size();
@@ -224,11 +218,11 @@ QList<PgTranslated> alterUser(const Stmt &s, const PgTranslationContext &ctx)
                 ++on;
             i = on + 2;
         } else {
-            refusePassword(s, i);
+            refusePassword();
         }
     }
     if (out.isEmpty())
-        refusePassword(s, n);
+        refusePassword();
     if (out.size() == 1)
         return {{out.first(), true}};
     return {{doBlock(out), true}};
@@ -241,7 +235,7 @@ QList<PgTranslated> alterUser(const Stmt &s, const PgTranslationContext &ctx)
 QList<PgTranslated> roleIdentified(const Stmt &s, const PgTranslationContext &ctx)
 {
     if (!s.isName(2))
-        refusePassword(s, 2);
+        refusePassword();
     const bool create = s.word(0, "CREATE");
     QString out = (create ? QStringLiteral("CREATE ROLE ") : QStringLiteral("ALTER ROLE ")) +
                   pgQuoteIdent(pgNameOf(s, 2));
@@ -258,7 +252,7 @@ QList<PgTranslated> roleIdentified(const Stmt &s, const PgTranslationContext &ct
             password = QStringLiteral("NULL");
             i += 2;
         } else {
-            refusePassword(s, i);
+            refusePassword();
         }
     }
     if (!password.isEmpty() && !(create && password == QLatin1String("NULL")))
@@ -275,22 +269,22 @@ QList<PgTranslated> grantIdentified(const Stmt &s, const PgTranslationContext &c
     const int id = s.findWord(1, n, "IDENTIFIED");
     const int to = s.findWord(1, n, "TO");
     if (to < 0 || id < to || !s.word(id + 1, "BY") || s.findWord(1, to, "ON") >= 0)
-        refusePassword(s, id);
+        refusePassword();
     int passwordsEnd = s.findWord(id + 2, n, "WITH");
     if (passwordsEnd < 0)
         passwordsEnd = n;
     const auto grantees = s.splitCommas(to + 1, id);
     const auto passwords = s.splitCommas(id + 2, passwordsEnd);
     if (grantees.size() != passwords.size())
-        refusePassword(s, id);
+        refusePassword();
     QStringList statements;
     for (qsizetype k = 0; k < grantees.size(); ++k) {
         const auto [ga, gb] = grantees[k];
         const auto [pa, pb] = passwords[k];
         if (gb - ga != 1 || !s.isName(ga) || s.word(ga, "PUBLIC"))
-            refusePassword(s, ga);
+            refusePassword();
         if (pb - pa != 1)
-            refusePassword(s, pa);
+            refusePassword();
         statements << QStringLiteral("ALTER ROLE ") + pgQuoteIdent(pgNameOf(s, ga)) +
                           QStringLiteral(" PASSWORD ") +
                           pgQuoteLiteral(verifier(ctx, passwordOf(s, pa)));
@@ -314,7 +308,7 @@ void refuseStrayPassword(const Stmt &s)
                                           "server's logs"));
     for (int i = 0; i + 1 < s.size(); ++i)
         if (s.word(i, "IDENTIFIED") && s.word(i + 1, "BY"))
-            refusePassword(s, i);
+            refusePassword();
 }
 
 // GRANT a, b TO x / REVOKE a, b FROM x, where a and b are roles or system privileges. Object

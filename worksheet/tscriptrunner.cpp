@@ -1,5 +1,7 @@
 #include "tscriptrunner.h"
 
+#include "sqltext.h"
+
 #include "eoracleerror.h"
 #include "scriptfile.h"
 #include "tappcontext.h"
@@ -228,8 +230,10 @@ void TScriptRunner::reportErrorPlace(const QStringList &statement, const EOracle
     // Where the statement begins in the script; a statement run on its own begins it.
     const int k = m_statementNumber - 1;
     const int firstLine = m_firstLines.value(k), firstColumn = m_firstColumns.value(k);
+    // The line is shown apart from the script (batch mode prints it): a password stays hidden.
     m_output->showErrorPlace(m_statementNumber, firstLine + line + 1,
-                             at + 1 + (line == 0 ? firstColumn : 0), statement.value(0));
+                             at + 1 + (line == 0 ? firstColumn : 0),
+                             hidePasswords(statement).value(0));
 }
 
 void TScriptRunner::readServerOutput()

@@ -155,6 +155,17 @@ TEST(Batch, AScriptThatIsNotUtf8IsRefusedWithItsLineUnlessItsEncodingIsNamed)
     EXPECT_TRUE(r.out.contains(QStringLiteral("'café'"))) << r.out.toStdString();
 }
 
+// A statement whose password the driver cannot turn into a verifier is refused, and what batch
+// mode prints about it does not show the password either.
+TEST(Batch, ARefusedPasswordStatementIsNotShownWithItsPassword)
+{
+    const BatchRun r = runBatch("alter role scott password Pw_near_miss_13\n/\n", scott());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("it was not sent"))) << r.out.toStdString();
+    EXPECT_FALSE((r.out + r.err).contains(QStringLiteral("Pw_near_miss_13")))
+        << r.out.toStdString() << r.err.toStdString();
+}
+
 TEST(Batch, TextAfterTheLastSeparatorIsNotRunAndSaysSo)
 {
     const BatchRun r = runBatch("select 'first' as w\n/\nselect 'forgotten' as w\n\n", scott());

@@ -156,13 +156,6 @@ TEST(PgTranslator, RefusesWhatWouldSendAPasswordInClearOrMeanSomethingElse)
             EXPECT_FALSE(e.message().contains(QStringLiteral("TOPSECRET"))) << sql;
         }
     }
-    // The error shows where the statement went wrong, not the word that may be the password.
-    try {
-        translateOracleStatement(QStringLiteral("alter role x password TOPSECRET"), context());
-        ADD_FAILURE() << "translated";
-    } catch (const EOracleError &e) {
-        EXPECT_EQ(e.position(), 23);
-    }
     // Without a way to encrypt, a password never leaves in clear.
     PgTranslationContext bare;
     EXPECT_THROW(translateOracleStatement(QStringLiteral("CREATE USER A IDENTIFIED BY B"), bare),
