@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
@@ -117,7 +118,7 @@ public:
     {
         // Excel's dates begin in 1900; anything else (and a date with a fraction of a second, a
         // zone or an era, which the regional form does not hold) keeps its text.
-        const QDateTime d = parseRegionalDate(QString::fromUtf8(shown));
+        const QDateTime d = parsedDate(shown);
         if (!d.isValid() || d.date().year() < 1900) {
             text(row, column, shown);
             return;
@@ -161,6 +162,22 @@ public:
     }
 
 private:
+    // Reading the regional text back is the costly part of a date cell (several formats are
+    // tried); a date column repeats its days, so each text is parsed once, within a bound.
+    QDateTime parsedDate(QByteArrayView shown)
+    {
+        const QByteArray key = shown.toByteArray();
+        const auto found = m_dates.constFind(key);
+        if (found != m_dates.cend())
+            return *found;
+        if (m_dates.size() >= 65536)
+            m_dates.clear();
+        const QDateTime d = parseRegionalDate(QString::fromUtf8(shown));
+        m_dates.insert(key, d);
+        return d;
+    }
+    QHash<QByteArray, QDateTime> m_dates;
+
     [[noreturn]] void failSpooling(int reason)
     {
         throw EFileError(m_target, reason != 0
