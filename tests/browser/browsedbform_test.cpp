@@ -223,12 +223,12 @@ TEST_F(BrowseDBForm, TheFullDdlBoxRewritesTheTextAndIsRemembered)
     auto *box = child<QCheckBox>("FullDdlCheck");
     EXPECT_FALSE(box->isChecked());
     select({"Tables", "DEPT"});
-    TObjectDdl spec(&ctx);
-    spec.ShowTableStructure(QStringLiteral("SCOTT"), QStringLiteral("DEPT"));
-    EXPECT_EQ(structure(), spec.text(QStringLiteral("\n")));
+    TObjectDdl structureOnly(&ctx);
+    structureOnly.ShowTableStructure(QStringLiteral("SCOTT"), QStringLiteral("DEPT"));
+    EXPECT_EQ(structure(), structureOnly.text(QStringLiteral("\n")));
 
     box->click();
-    EXPECT_EQ(structure(), spec.text(QStringLiteral("\n")) +
+    EXPECT_EQ(structure(), structureOnly.text(QStringLiteral("\n")) +
                                QStringLiteral("COMMENT ON TABLE DEPT IS 'Departments'\n/\n"));
     // Another table is written in full too.
     select({"Tables", "EMP"});
@@ -238,7 +238,7 @@ TEST_F(BrowseDBForm, TheFullDdlBoxRewritesTheTextAndIsRemembered)
     TBrowseDBForm second(&ctx);
     EXPECT_TRUE(second.findChild<QCheckBox *>(QStringLiteral("FullDdlCheck"))->isChecked());
     box->click();
-    EXPECT_EQ(structure(), spec.text(QStringLiteral("\n")));
+    EXPECT_EQ(structure(), structureOnly.text(QStringLiteral("\n")));
     TBrowseDBForm third(&ctx);
     EXPECT_FALSE(third.findChild<QCheckBox *>(QStringLiteral("FullDdlCheck"))->isChecked());
 }

@@ -510,7 +510,7 @@ TEST_F(ObjectDdl, FullDdlAddsWhatRebuildingTheTableNeeds)
                      "GRANT SELECT ON EMP TO \"clerk\"",
                      "/"}));
 
-    // Off, the spec's text alone, however the dictionary reads.
+    // Off, the Structure text alone, however the dictionary reads.
     ddl.clear();
     ddl.FullDdl = false;
     db.clearCalls();
