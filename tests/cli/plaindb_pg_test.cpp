@@ -101,21 +101,7 @@ protected:
         return s;
     }
 
-    // Every row as its values joined by "|" (NULL as an empty value).
-    static QStringList rows(TOracleSession *s, const QString &sql)
-    {
-        TOracleQuery q(s);
-        q.sql() << sql;
-        q.execute();
-        QStringList out;
-        for (; !q.eof(); q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                values << q.field(i);
-            out << values.join(u'|');
-        }
-        return out;
-    }
+    static QStringList rows(TOracleSession *s, const QString &sql) { return queryRows(s, sql); }
 };
 
 TEST_F(PlainDb, TheDictionaryShowsEveryTablePartitionAndColumnAsItIs)
