@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -24,13 +25,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QPushButton>
-#include <QProgressDialog>
-#include <QComboBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -454,15 +455,15 @@ TEST_F(Transfer, TheSaveDialogOffersTheWritersVersionsAndTheRegistryKeepsTheChoi
 
 // The ASCII button's dialog offers CSV: its options are asked (and kept for the next time), the
 // file is RFC 4180. The Excel button's dialog offers .xlsx.
-TEST_F(Transfer, CsvAndXlsxAreOfferedBesideTheSpecsFormats)
+TEST_F(Transfer, CsvAndXlsxAreOfferedBesideTheClassicFormats)
 {
     open(kRows);
     ui.filterAnswers << QStringLiteral("CSV Files (*.csv)");
     QTimer::singleShot(0, [&] {
         TCsvOptionsForm *options = form->csvOptionsForm();
         ASSERT_NE(options, nullptr);
-        options->delimiterBox()->setCurrentIndex(options->delimiterBox()->findText(
-            QStringLiteral("Semicolon (;)")));
+        options->delimiterBox()->setCurrentIndex(
+            options->delimiterBox()->findText(QStringLiteral("Semicolon (;)")));
         options->accept();
     });
     click("ASCIIButton", path("out.csv"));
@@ -517,7 +518,8 @@ TEST_F(Transfer, CancelInTheProgressDialogLeavesNoFile)
         canceller.stop();
         EXPECT_FALSE(QFile::exists(file));
         ASSERT_EQ(ui.messages.size(), 1);
-        EXPECT_EQ(ui.messages.first().text, QStringLiteral("Transfer cancelled: the file was not written."));
+        EXPECT_EQ(ui.messages.first().text,
+                  QStringLiteral("Transfer cancelled: the file was not written."));
         expectPutBack();
     }
 }
@@ -532,22 +534,35 @@ TEST_F(Transfer, CancelStopsAFetchThatWaitsOnTheServer)
         open(kRows, kFields, QString(), true);
         const QString file = path(qstrcmp(button, "ASCIIButton") == 0 ? "held.txt" : "held.xls");
         ui.messages.clear();
-        bool busyWhileHeld = false;
+        bool busyWhileHeld = false, exitGreyed = false, closed = true;
+        QString status;
         QTimer canceller;
         canceller.setInterval(5);
         QObject::connect(&canceller, &QTimer::timeout, [&] {
             if (!db.waitForHeld(0))
                 return;
             busyWhileHeld = ctx->sessionBusy();
+            // The program does not end under a running statement: Exit waits greyed, and
+            // closing the window says why it stays.
+            exitGreyed = !form->action(QStringLiteral("Exit"))->isEnabled();
+            closed = form->close();
+            status = form->statusBar()->currentMessage();
             form->transferProgress()->findChild<QPushButton *>()->click();
         });
         canceller.start();
         click(button, file);
         canceller.stop();
         EXPECT_TRUE(busyWhileHeld) << "the window's thread ran while the fetch waited";
+        EXPECT_TRUE(exitGreyed);
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(status,
+                  QStringLiteral(
+                      "A statement is running: cancel it (Esc in its window) before you exit."));
+        EXPECT_TRUE(form->action(QStringLiteral("Exit"))->isEnabled());
         EXPECT_FALSE(QFile::exists(file));
         ASSERT_EQ(ui.messages.size(), 1);
-        EXPECT_EQ(ui.messages.first().text, QStringLiteral("Transfer cancelled: the file was not written."));
+        EXPECT_EQ(ui.messages.first().text,
+                  QStringLiteral("Transfer cancelled: the file was not written."));
         EXPECT_EQ(ds->recordCount(), kRows.size());
         expectPutBack();
         EXPECT_FALSE(ctx->sessionBusy());
