@@ -97,9 +97,13 @@ public:
     }
     void text(int row, int column, QByteArrayView value, lxw_format *format = nullptr)
     {
-        // The grid's CR LF for a line break is the database's LF.
-        m_buffer = QByteArray(value.data(), value.size());
-        m_buffer.replace("\r\n", "\n");
+        // The library wants a terminated string: the cell's bytes go into one buffer that keeps
+        // its room from cell to cell. The grid's CR LF for a line break is the database's LF;
+        // most cells have no CR, and skip the search.
+        m_buffer.resize(value.size());
+        std::memcpy(m_buffer.data(), value.data(), size_t(value.size()));
+        if (std::memchr(value.data(), '\r', size_t(value.size())))
+            m_buffer.replace("\r\n", "\n");
         check(worksheet_write_string(m_sheet, row, column, m_buffer.constData(), format), row,
               column);
     }
