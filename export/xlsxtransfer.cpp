@@ -101,9 +101,11 @@ public:
         // its room from cell to cell. The grid's CR LF for a line break is the database's LF;
         // most cells have no CR, and skip the search.
         m_buffer.resize(value.size());
-        std::memcpy(m_buffer.data(), value.data(), size_t(value.size()));
-        if (std::memchr(value.data(), '\r', size_t(value.size())))
-            m_buffer.replace("\r\n", "\n");
+        if (!value.isEmpty()) {
+            std::memcpy(m_buffer.data(), value.data(), size_t(value.size()));
+            if (std::memchr(value.data(), '\r', size_t(value.size())))
+                m_buffer.replace("\r\n", "\n");
+        }
         check(worksheet_write_string(m_sheet, row, column, m_buffer.constData(), format), row,
               column);
     }
