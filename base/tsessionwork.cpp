@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QMdiSubWindow>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
@@ -98,5 +100,59 @@ bool TSessionWork::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // The work runs with the window's objects: closing the window (or the frame around it)
+    // stops the work instead, and the window closes when the user asks again.
+    if (event->type() == QEvent::Close && m_window) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        // The main window refuses its own close, with its own reason.
+        if (widget && (widget == m_window ||
+                       (widget->isAncestorOf(m_window) && widget != m_window->window()))) {
+            cancel();
+            m_context->showStatus(QStringLiteral("The running statement is being cancelled: "
+                                                 "close the window when it has stopped."));
+            event->ignore();
+            return true;
+        }
+    }
     return QObject::eventFilter(watched, event);
+}
+
+namespace {
+// The document window a widget belongs to: the child of its frame in the main window, or its
+// top-level window when it stands alone.
+QWidget *documentWindow(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget())
+        if (qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+            return w;
+    return widget->window();
+}
+} // namespace
+
+bool runSessionWork(QWidget *widget, const QString &what, const std::function<void()> &work,
+                    TOracleSession *session)
+{
+    TAppContext *context = TAppContext::instance();
+    QWidget *window = documentWindow(widget);
+    if (!context || (session && session != context->OracleSession1())) {
+        work();
+        return true;
+    }
+    TSessionWork run(context, window);
+    QObject::connect(&run, &TSessionWork::tick, context, [context, what](qint64 ms) {
+        context->showStatus(QStringLiteral("%1... %2 s (Esc cancels)")
+                                .arg(what, QLocale().toString(ms / 1000.0, 'f', 1)));
+    });
+    window->setCursor(Qt::BusyCursor);
+    const auto done = qScopeGuard([window] { window->unsetCursor(); });
+    try {
+        run.run(work);
+    } catch (const EOracleError &) {
+        if (!run.cancelled())
+            throw;
+        context->showStatus(QStringLiteral("%1 cancelled.").arg(what));
+        return false;
+    }
+    context->showStatus(QString());
+    return true;
 }

@@ -54,3 +54,14 @@ private:
     bool m_running = false;
     std::atomic<bool> m_cancelled{false};
 };
+
+class TOracleSession;
+
+// A window's statement off its thread, the usual way: when session is the application's one
+// (null means that one), work runs through a TSessionWork with a busy cursor on the document
+// window that widget is part of (where Esc cancels) and "<what>... 1.2 s (Esc cancels)" in the
+// status bar; any other session (a worker window's own) runs it where it is. Returns false when
+// the user cancelled it (the status bar then says "<what> cancelled."), true when it ran to its
+// end; other errors are raised.
+bool runSessionWork(QWidget *widget, const QString &what, const std::function<void()> &work,
+                    TOracleSession *session = nullptr);

@@ -1,39 +1,42 @@
 #include "readtolast.h"
 
-#include "eoracleerror.h"
 #include "tappcontext.h"
 #include "toracledataset.h"
 #include "tsessionwork.h"
 
-#include <QLocale>
 #include <QScopeGuard>
 #include <QWidget>
 
+namespace {
+// The data set's views hold their rows while the work changes them elsewhere, and read them
+// again when it ends, cancelled or not.
+bool runOnDataSet(TOracleDataSet *dataSet, QWidget *window, const QString &what,
+                  const std::function<void()> &work)
+{
+    dataSet->beginWorkElsewhere();
+    const auto done = qScopeGuard([dataSet] { dataSet->endWorkElsewhere(); });
+    return runSessionWork(window, what, work, dataSet->session());
+}
+} // namespace
+
 void readToLastRow(TOracleDataSet *dataSet, QWidget *window)
 {
-    TAppContext *context = TAppContext::instance();
-    // Data sets of a session of their own (a worker window's) read where they are.
-    if (!dataSet->allFetched() && context && dataSet->session() == context->OracleSession1()) {
-        TSessionWork work(context, window);
-        QObject::connect(&work, &TSessionWork::tick, context, [context](qint64 ms) {
-            context->showStatus(QStringLiteral("Reading rows... %1 s (Esc cancels)")
-                                    .arg(QLocale().toString(ms / 1000.0, 'f', 1)));
-        });
-        window->setCursor(Qt::BusyCursor);
-        dataSet->beginWorkElsewhere();
-        const auto done = qScopeGuard([&] {
-            dataSet->endWorkElsewhere();
-            window->unsetCursor();
-        });
-        try {
-            work.run([dataSet] { dataSet->fetchAll(); });
-            context->showStatus(QString());
-        } catch (const EOracleError &) {
-            if (!work.cancelled())
-                throw;
+    if (!dataSet->allFetched() && !runOnDataSet(dataSet, window, QStringLiteral("Reading rows"),
+                                                [dataSet] { dataSet->fetchAll(); })) {
+        if (TAppContext *context = TAppContext::instance())
             context->showStatus(
                 QStringLiteral("Reading cancelled: %1 rows read.").arg(dataSet->recordCount()));
-        }
     }
     dataSet->last();
+}
+
+void refreshDataSet(TOracleDataSet *dataSet, QWidget *window)
+{
+    runOnDataSet(dataSet, window, QStringLiteral("Refreshing"), [dataSet] { dataSet->refresh(); });
+}
+
+void executeQueryByExample(TOracleDataSet *dataSet, QWidget *window)
+{
+    runOnDataSet(dataSet, window, QStringLiteral("Executing query"),
+                 [dataSet] { dataSet->executeQuery(); });
 }

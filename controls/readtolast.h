@@ -9,3 +9,8 @@ class TOracleDataSet;
 // the time taken meanwhile and, after a cancel, how many rows were read. Server errors are
 // raised.
 void readToLastRow(TOracleDataSet *dataSet, QWidget *window);
+
+// The data set's query run again (Refresh), and its query by example run, the same way: the
+// window stays painted and Esc stops the statement, which leaves the data set closed.
+void refreshDataSet(TOracleDataSet *dataSet, QWidget *window);
+void executeQueryByExample(TOracleDataSet *dataSet, QWidget *window);

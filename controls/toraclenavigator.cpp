@@ -176,13 +176,13 @@ void TOracleNavigator::run(Button button)
         ds->cancel();
         break;
     case Refresh:
-        ds->refresh();
+        refreshDataSet(ds, window());
         break;
     case EnterQuery:
         ds->enterQuery();
         break;
     case ExecuteQuery:
-        ds->executeQuery();
+        executeQueryByExample(ds, window());
         break;
     }
     emit clicked(button);

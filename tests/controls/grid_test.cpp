@@ -390,3 +390,57 @@ TEST(GridReadToLast, CtrlEndReadsOffTheWindowsThreadAndEscStopsAWaitingRead)
     EXPECT_EQ(status, QStringLiteral("Reading cancelled: 12 rows read."));
     EXPECT_TRUE(ui.messages.isEmpty());
 }
+
+// The navigator's Refresh runs the query again off the window's thread: the session is busy
+// meanwhile, Esc in the window stops a statement that waits on the server (the data set is then
+// closed and the status bar says so, with no error box), and the next Refresh reads again.
+TEST(GridReadToLast, NavigatorRefreshRunsOffTheWindowsThreadAndEscStopsIt)
+{
+    ScriptedDatabase db;
+    TScriptedUserInterface ui;
+    TAppContext ctx(db.factory());
+    ctx.OracleSession1()->logOn();
+    const QString sql = QStringLiteral("select n from t");
+    db.addQuery(sql, QStringList{"N"}, {{1}, {2}});
+    TOracleDataSet ds(ctx.OracleSession1());
+    ds.sql() << sql;
+    ds.open();
+    QString status;
+    QObject::connect(&ctx, &TAppContext::statusMessage, [&](const QString &text) { status = text; });
+    QWidget window;
+    TDBGridEasy grid(&window);
+    grid.setDataSet(&ds);
+    TOracleNavigator navigator(&window);
+    navigator.setDataSet(&ds);
+    window.show();
+
+    db.clearResponses(sql);
+    db.addHeldQuery(sql);
+    bool busyWhileHeld = false;
+    QTimer esc;
+    esc.setInterval(5);
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        if (!db.waitForHeld(0))
+            return;
+        busyWhileHeld = ctx.sessionBusy();
+        QTest::keyClick(&grid, Qt::Key_Escape);
+    });
+    esc.start();
+    navigator.click(TOracleNavigator::Refresh);
+    esc.stop();
+    EXPECT_TRUE(busyWhileHeld);
+    EXPECT_FALSE(ctx.sessionBusy());
+    EXPECT_FALSE(ds.active());
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_EQ(status, QStringLiteral("Refreshing cancelled."));
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    db.clearResponses(sql);
+    db.addQuery(sql, QStringList{"N"}, {{1}, {2}, {3}});
+    ds.open();
+    db.clearResponses(sql);
+    db.addQuery(sql, QStringList{"N"}, {{1}, {2}, {3}, {4}});
+    navigator.click(TOracleNavigator::Refresh);
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
