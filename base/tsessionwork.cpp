@@ -104,9 +104,9 @@ bool TSessionWork::eventFilter(QObject *watched, QEvent *event)
     // stops the work instead, and the window closes when the user asks again.
     if (event->type() == QEvent::Close && m_window) {
         auto *widget = qobject_cast<QWidget *>(watched);
-        // The main window refuses its own close, with its own reason.
-        if (widget && (widget == m_window ||
-                       (widget->isAncestorOf(m_window) && widget != m_window->window()))) {
+        // A top-level window (the main window) refuses its own close, with its own reason.
+        if (widget && widget != m_window->window() &&
+            (widget == m_window || widget->isAncestorOf(m_window))) {
             cancel();
             m_context->showStatus(QStringLiteral("The running statement is being cancelled: "
                                                  "close the window when it has stopped."));
