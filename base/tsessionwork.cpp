@@ -18,6 +18,8 @@ namespace {
 constexpr int kTickMs = 100;
 // A cancel request that came before the statement reached the server is sent again.
 constexpr int kCancelRepeatMs = 500;
+// The work that runs, for raiseIfSessionWorkCancelled(); set only while its worker lives.
+std::atomic<TSessionWork *> g_runningWork{nullptr};
 } // namespace
 
 TSessionWork::TSessionWork(TAppContext *context, QWidget *window)
@@ -53,6 +55,7 @@ void TSessionWork::run(const std::function<void()> &work)
     ticker.start(kTickMs);
 
     std::exception_ptr error;
+    g_runningWork = this;
     std::thread worker([&] {
         session->adopt();
         try {
@@ -66,6 +69,7 @@ void TSessionWork::run(const std::function<void()> &work)
     {
         const auto done = qScopeGuard([&] {
             worker.join();
+            g_runningWork = nullptr;
             ticker.stop();
             qApp->removeEventFilter(this);
             session->giveBack();
@@ -155,4 +159,11 @@ bool runSessionWork(QWidget *widget, const QString &what, const std::function<vo
     }
     context->showStatus(QString());
     return true;
+}
+
+void raiseIfSessionWorkCancelled()
+{
+    const TSessionWork *work = g_runningWork;
+    if (work && work->cancelled())
+        throw EOracleError(QStringLiteral("ORA-01013: user requested cancel of current operation"));
 }

@@ -65,3 +65,8 @@ class TOracleSession;
 // end; other errors are raised.
 bool runSessionWork(QWidget *widget, const QString &what, const std::function<void()> &work,
                     TOracleSession *session = nullptr);
+
+// For a work whose reads swallow their failures (reads for display that show what they could
+// read): raises the cancel error when the user asked to stop the work that is running, so that
+// it ends as cancelled rather than as complete. Does nothing outside a work.
+void raiseIfSessionWorkCancelled();

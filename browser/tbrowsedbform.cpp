@@ -7,6 +7,7 @@
 #include "toraclenavigator.h"
 #include "tregistry.h"
 #include "tresultgrid.h"
+#include "tsessionwork.h"
 #include "tuserinterface.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -27,6 +29,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -77,6 +81,76 @@ void setCell(QTableWidget *grid, int row, int column, const QString &text)
         grid->setItem(row, column, new QTableWidgetItem(text));
 }
 
+// An Object Info grid's content: the name of each column and, when there was a row, its
+// values.
+struct InfoRows
+{
+    QStringList names;
+    QStringList values;
+};
+
+// Reads for display: a failing read leaves what was read before it.
+InfoRows readInfo(TAppContext *context, const QStringList &sql)
+{
+    InfoRows rows;
+    try {
+        TOracleQuery *q = context->TMPQuery();
+        runLines(q, sql);
+        for (int i = 0; i < q->fieldCount(); ++i) {
+            rows.names << q->fieldName(i);
+            if (q->eof())
+                break;
+            rows.values << q->field(i);
+        }
+    } catch (...) {
+    }
+    return rows;
+}
+
+// One grid row per column; without a row, only the first column's name.
+void showInfo(QTableWidget *grid, const InfoRows &rows)
+{
+    for (int i = 0; i < rows.names.size(); ++i) {
+        setCell(grid, i, 0, rows.names.at(i));
+        if (i >= rows.values.size())
+            return;
+        setCell(grid, i, 1, rows.values.at(i));
+        grid->setRowCount(grid->rowCount() + 1);
+    }
+}
+
+std::optional<QString> readComment(TAppContext *context, const TExplorerObject &o)
+{
+    try {
+        TOracleQuery *q = context->TMPQuery();
+        runLines(q, {QStringLiteral("select * from all_tab_comments"),
+                     QStringLiteral("where table_name = '") + sqlText(o.ObjectName) + u'\'',
+                     QStringLiteral("and owner = '") + sqlText(o.Owner) + u'\''});
+        if (!q->eof())
+            return q->field(3);
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+// The dictionary row of a table or index joined with its segment.
+QStringList segmentSql(const QString &dictionary, const QString &joinColumn,
+                       const QString &nameColumn, const QString &name, const QString &owner)
+{
+    return {QStringLiteral("select t.*, s.header_file, s.header_block, s.bytes, "
+                           "s.blocks, s.extents"),
+            QStringLiteral("from dba_") + dictionary + QStringLiteral(" t, dba_segments s"),
+            QStringLiteral("where t.owner = s.owner"),
+            QStringLiteral("and t.") + joinColumn + QStringLiteral(" = s.segment_name"),
+            QStringLiteral("and t.owner = '") + sqlText(owner) + u'\'',
+            QStringLiteral("and t.") + nameColumn + QStringLiteral(" = '") + sqlText(name) + u'\''};
+}
+
+bool isTableOrView(const TExplorerObject &o)
+{
+    return o.ObjectType == QLatin1String("TABLE") || o.ObjectType == QLatin1String("VIEW");
+}
+
 // The window does not repaint while a selection is written.
 class PaintFreeze
 {
@@ -89,6 +163,21 @@ private:
 };
 
 } // namespace
+
+struct TBrowseDBForm::PageReads
+{
+    // The Data tab's data set is reopened on dataSql (closed when it is empty).
+    bool data = false;
+    QString dataSql;
+    bool comment = false;
+    std::optional<QString> commentText;
+    bool info = false;
+    InfoRows infoRows;
+    // A table's or index's segment row, when its SQL is set.
+    QStringList segmentSql;
+    InfoRows segmentRows;
+    bool ddl = false;
+};
 
 TBrowseDBForm::TBrowseDBForm(TAppContext *context, QWidget *parent)
     : QWidget(parent), m_context(context), m_tree(context), m_ddl(context),
@@ -218,14 +307,43 @@ TBrowseDBForm::TBrowseDBForm(TAppContext *context, QWidget *parent)
         connect(a, &QAction::triggered, this, guarded([this, slot] { (this->*slot)(); }, this));
         return a;
     };
-    item(QStringLiteral("Delete data in this table"), &TBrowseDBForm::Deletedatainthistable1Click);
-    item(QStringLiteral("Drop this Object"), &TBrowseDBForm::DropthisTable1Click);
-    item(QStringLiteral("Recompile This Object"), &TBrowseDBForm::Recompile1Click);
-    TriggerItem = item(kDisableTrigger, &TBrowseDBForm::TriggerItemClick);
+    // What needs the one session waits, greyed, while a statement of any window runs; the tree
+    // scrolls, shown texts are read and copied, and filled tabs are switched meanwhile.
+    for (QAction *a :
+         {item(QStringLiteral("Delete data in this table"),
+               &TBrowseDBForm::Deletedatainthistable1Click),
+          item(QStringLiteral("Drop this Object"), &TBrowseDBForm::DropthisTable1Click),
+          item(QStringLiteral("Recompile This Object"), &TBrowseDBForm::Recompile1Click),
+          TriggerItem = item(kDisableTrigger, &TBrowseDBForm::TriggerItemClick),
+          item(QStringLiteral("Analyze"), &TBrowseDBForm::Analyze1Click),
+          item(QStringLiteral("Refresh                     F5"), &TBrowseDBForm::Refresh1Click)})
+        m_context->greyWhileBusy(a);
     TriggerItem->setObjectName(QStringLiteral("TriggerItem"));
-    item(QStringLiteral("Analyze"), &TBrowseDBForm::Analyze1Click);
-    item(QStringLiteral("Refresh                     F5"), &TBrowseDBForm::Refresh1Click);
     item(QStringLiteral("Edit"), &TBrowseDBForm::Edit1Click);
+    // The Data tab's grid is greyed too: an edited row is written back on the session.
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{SpeedButton6, SpeedButton7, SpeedButton1, SpeedButton2,
+                                          ComboBox1, FullDdlCheck, BtnComment, navigator, DBGrid2})
+        m_context->greyWhileBusy(w);
+    setProperty("usableWhileSessionBusy", true);
+    // What was selected or shown while the session was busy is read once it is free, after the
+    // work that held it has ended.
+    connect(
+        m_context, &TAppContext::sessionBusyChanged, this,
+        [this](bool busy) {
+            if (busy || m_pending == Pending::Nothing)
+                return;
+            const Pending pending = std::exchange(m_pending, Pending::Nothing);
+            guarded(
+                [this, pending] {
+                    if (pending == Pending::Object)
+                        BrowserChange();
+                    else
+                        PageControl1Change();
+                },
+                this)();
+        },
+        Qt::QueuedConnection);
     connect(Browser, &QWidget::customContextMenuRequested, this,
             guarded(
                 [this](const QPoint &pos) {
@@ -259,8 +377,10 @@ void TBrowseDBForm::FormCreate()
     int index = -1;
     // A failing read leaves the list as read so far.
     try {
-        index = TObjectTree::LoadSchemaList(m_context, schemas,
-                                            m_context->OracleSession1()->logonUsername());
+        runSessionWork(this, QStringLiteral("Reading the schema list"), [&] {
+            index = TObjectTree::LoadSchemaList(m_context, schemas,
+                                                m_context->OracleSession1()->logonUsername());
+        });
     } catch (...) {
     }
     ComboBox1->addItems(schemas);
@@ -332,6 +452,7 @@ void TBrowseDBForm::rebuildTree()
     // The records of the old tree are gone: no selection handler may read them.
     const QSignalBlocker block(Browser);
     m_commentShownFor = nullptr;
+    m_pending = Pending::Nothing;
     Browser->clear();
     TBrowserNode *root = m_tree.root();
     for (int i = 0; i < root->childCount(); ++i)
@@ -340,11 +461,36 @@ void TBrowseDBForm::rebuildTree()
 
 void TBrowseDBForm::BrowserExpanding(QTreeWidgetItem *item)
 {
+    // An unlisted node's item has the indicator and no child items. While a work holds the
+    // session (perhaps this window's own, listing a node), no node is read: the work may be
+    // writing it.
+    if (m_context->sessionBusy()) {
+        if (item->childCount() == 0 &&
+            item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator) {
+            const QSignalBlocker block(Browser);
+            item->setExpanded(false);
+            m_context->showStatus(
+                QStringLiteral("%1 is read when the session is free: open it again then.")
+                    .arg(item->text(0)));
+        }
+        return;
+    }
     TBrowserNode *node = nodeOf(item);
     if (!node || !node->isUnlisted())
         return;
-    m_tree.BrowserExpanding(node);
+    const int image = node->imageIndex;
+    const bool listed = runSessionWork(this, QStringLiteral("Reading the object list"), [&] {
+        m_tree.BrowserExpanding(node);
+        raiseIfSessionWorkCancelled();
+    });
     const QSignalBlocker block(Browser);
+    if (!listed) {
+        // Read in full the next time it opens.
+        node->unlist();
+        node->imageIndex = image;
+        item->setExpanded(false);
+        return;
+    }
     item->setIcon(0, BrowserImage(node->imageIndex));
     mirrorChildren(item, node);
     item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
@@ -372,7 +518,9 @@ bool TBrowseDBForm::eventFilter(QObject *watched, QEvent *e)
     try {
         if (watched == Browser && e->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent *>(e)->key() == Qt::Key_F5) {
-            Refresh1Click();
+            // Like the greyed Refresh button: the tree is not rebuilt under a running work.
+            if (SpeedButton6->isEnabled())
+                Refresh1Click();
             return true;
         }
         if (watched == CommentEdit && e->type() == QEvent::KeyRelease)
@@ -403,10 +551,10 @@ void TBrowseDBForm::FullDdlCheckClick(bool on)
     TExplorerObject *o = selectedObject();
     if (!connected() || !o || !m_ddl.StructureTabActive || m_ddl.ShownStructureName.isEmpty())
         return;
-    PaintFreeze freeze(this);
     m_ddl.clear();
-    m_ddl.ShowObject(*o);
-    writeStructure();
+    PageReads r;
+    r.ddl = true;
+    readPages(*o, r, QStringLiteral("Generating DDL"));
 }
 
 void TBrowseDBForm::writeStructure()
@@ -414,118 +562,181 @@ void TBrowseDBForm::writeStructure()
     RichEdit->setPlainText(m_ddl.text(QStringLiteral("\n")));
 }
 
+void TBrowseDBForm::showWhenFree(bool wholeObject)
+{
+    if (wholeObject || m_pending == Pending::Nothing)
+        m_pending = wholeObject ? Pending::Object : Pending::Tab;
+    m_context->showStatus(QStringLiteral("The object is shown when the session is free."));
+}
+
 void TBrowseDBForm::BrowserChange()
 {
-    PaintFreeze freeze(this);
-    m_ddl.clear();
-    RichEdit->clear();
-    CommentEdit->clear();
-    CommentEdit->document()->setModified(false);
-    m_commentShownFor = nullptr;
-    BtnComment->setEnabled(false);
-    Grid1->setRowCount(1);
-    Grid2->setRowCount(1);
+    {
+        PaintFreeze freeze(this);
+        RichEdit->clear();
+        CommentEdit->clear();
+        CommentEdit->document()->setModified(false);
+        m_commentShownFor = nullptr;
+        BtnComment->setEnabled(false);
+        Grid1->setRowCount(1);
+        Grid2->setRowCount(1);
+    }
     TExplorerObject *o = selectedObject();
+    // The object text may be the running work's own: it is left alone until the work ends.
+    if (m_context->sessionBusy()) {
+        if (o)
+            showWhenFree(true);
+        return;
+    }
+    m_pending = Pending::Nothing;
+    m_ddl.clear();
     if (connected() && o)
         ShowObject(*o);
 }
 
 void TBrowseDBForm::ShowObject(const TExplorerObject &o)
 {
-    ShowData(o);
-    ShowObjectInfo(o.ObjectName, o.Owner);
     setWindowTitle(kCaption + QStringLiteral(" - ") + o.ObjectName);
     m_ddl.StructureTabActive = page() == StructurePage;
-    const QString &kind = o.ObjectType;
-    if (kind == QLatin1String("TABLE") || kind == QLatin1String("VIEW"))
-        GetTableComments(o);
-    m_ddl.ShowObject(o);
-    if (kind == QLatin1String("TABLE"))
-        ShowTableSegmentInfo(o.ObjectName, o.Owner);
-    else if (kind == QLatin1String("INDEX"))
-        ShowIndexSegmentInfo(o.ObjectName, o.Owner);
-    writeStructure();
+    PageReads r;
+    planData(o, r);
+    planInfo(o, r);
+    r.comment = isTableOrView(o) && page() == CommentsPage;
+    r.ddl = true;
+    readPages(o, r, QStringLiteral("Reading the object"));
 }
 
 void TBrowseDBForm::PageControl1Change()
 {
     TExplorerObject *o = selectedObject();
     const bool act = connected() && o;
+    if (act && m_context->sessionBusy()) {
+        FormActivate();
+        showWhenFree(false);
+        return;
+    }
+    PageReads r;
     if (act)
-        ShowData(*o);
+        planData(*o, r);
     FormActivate();
     if (!act)
         return;
-    if (page() == ObjectInfoPage) {
-        ShowObjectInfo(o->ObjectName, o->Owner);
-        if (o->ObjectType == QLatin1String("TABLE"))
-            ShowTableSegmentInfo(o->ObjectName, o->Owner);
-        else if (o->ObjectType == QLatin1String("INDEX"))
-            ShowIndexSegmentInfo(o->ObjectName, o->Owner);
-    }
-    const bool tableOrView =
-        o->ObjectType == QLatin1String("TABLE") || o->ObjectType == QLatin1String("VIEW");
+    planInfo(*o, r);
+    const bool tableOrView = isTableOrView(*o);
     // A view's text and a comment appear on their tab however the object was reached.
-    if (tableOrView && page() == CommentsPage && m_commentShownFor != o)
-        GetTableComments(*o);
+    r.comment = tableOrView && page() == CommentsPage && m_commentShownFor != o;
     m_ddl.StructureTabActive = page() == StructurePage;
-    if (tableOrView && m_ddl.StructureTabActive && m_ddl.ShownStructureName != o->ObjectName) {
-        m_ddl.ShowObject(*o);
-        writeStructure();
-    }
+    r.ddl = tableOrView && m_ddl.StructureTabActive && m_ddl.ShownStructureName != o->ObjectName;
+    readPages(*o, r, QStringLiteral("Reading the object"));
 }
 
-void TBrowseDBForm::ShowData(const TExplorerObject &o)
+void TBrowseDBForm::planData(const TExplorerObject &o, PageReads &r) const
 {
     if (page() != DataPage)
         return;
-    m_answerTable.close();
-    m_answerTable.sql().clear();
+    r.data = true;
     const QString &kind = o.ObjectType;
     const QString table = quotedIdentifier(o.Owner) + u'.' + quotedIdentifier(o.ObjectName);
     if (kind == QLatin1String("TABLE")) {
         // The row id makes the rows editable in the grid.
-        m_answerTable.sql() << QStringLiteral("SELECT A.*, A.ROWID FROM ") + table +
-                                   QStringLiteral(" A");
+        r.dataSql = QStringLiteral("SELECT A.*, A.ROWID FROM ") + table + QStringLiteral(" A");
     } else if (kind == QLatin1String("VIEW")) {
-        m_answerTable.sql() << QStringLiteral("SELECT * FROM ") + table;
+        r.dataSql = QStringLiteral("SELECT * FROM ") + table;
     } else if (kind == QLatin1String("GRANTS") && o.ParentObject) {
-        m_answerTable.sql() << QStringLiteral("SELECT * FROM ALL_TAB_PRIVS_MADE WHERE OWNER = '") +
-                                   sqlText(o.ParentObject->Owner) +
-                                   QStringLiteral("' AND TABLE_NAME = '") +
-                                   sqlText(o.ParentObject->ObjectName) + u'\'';
-    } else {
-        return;
+        r.dataSql = QStringLiteral("SELECT * FROM ALL_TAB_PRIVS_MADE WHERE OWNER = '") +
+                    sqlText(o.ParentObject->Owner) + QStringLiteral("' AND TABLE_NAME = '") +
+                    sqlText(o.ParentObject->ObjectName) + u'\'';
     }
+}
+
+void TBrowseDBForm::planInfo(const TExplorerObject &o, PageReads &r) const
+{
+    if (page() != ObjectInfoPage)
+        return;
+    r.info = true;
+    if (o.ObjectType == QLatin1String("TABLE"))
+        r.segmentSql = segmentSql(QStringLiteral("tables"), QStringLiteral("table_name"),
+                                  QStringLiteral("TABLE_NAME"), o.ObjectName, o.Owner);
+    else if (o.ObjectType == QLatin1String("INDEX"))
+        r.segmentSql = segmentSql(QStringLiteral("indexes"), QStringLiteral("index_name"),
+                                  QStringLiteral("index_NAME"), o.ObjectName, o.Owner);
+}
+
+void TBrowseDBForm::reopenData(const QString &sql)
+{
+    m_answerTable.close();
+    m_answerTable.sql().clear();
+    if (sql.isEmpty())
+        return;
+    m_answerTable.sql() << sql;
+    // Rows for display: a failing open leaves the tab empty.
     try {
-        QApplication::setOverrideCursor(Qt::BusyCursor);
         m_answerTable.open();
     } catch (...) {
     }
-    QApplication::restoreOverrideCursor();
 }
 
-void TBrowseDBForm::GetTableComments(const TExplorerObject &o)
+bool TBrowseDBForm::runWork(const QString &what, bool holdData, const std::function<void()> &work)
 {
-    if (page() != CommentsPage)
-        return;
-    m_commentShownFor = &o;
-    try {
-        TOracleQuery *q = m_context->TMPQuery();
-        runLines(q, {QStringLiteral("select * from all_tab_comments"),
-                     QStringLiteral("where table_name = '") + sqlText(o.ObjectName) + u'\'',
-                     QStringLiteral("and owner = '") + sqlText(o.Owner) + u'\''});
-        if (!q->eof())
-            CommentEdit->appendPlainText(q->field(3));
-    } catch (...) {
+    if (holdData)
+        m_answerTable.beginWorkElsewhere();
+    const auto done = qScopeGuard([&] {
+        if (holdData)
+            m_answerTable.endWorkElsewhere();
+    });
+    return runSessionWork(this, what, work);
+}
+
+bool TBrowseDBForm::readPages(const TExplorerObject &o, PageReads &r, const QString &what)
+{
+    const bool read = runWork(what, r.data, [&] {
+        if (r.data)
+            reopenData(r.dataSql);
+        if (r.comment)
+            r.commentText = readComment(m_context, o);
+        if (r.info)
+            r.infoRows = readInfo(
+                m_context, {QStringLiteral("select * from all_objects"),
+                            QStringLiteral("where object_name = '") + sqlText(o.ObjectName) + u'\'',
+                            QStringLiteral("and owner = '") + sqlText(o.Owner) + u'\''});
+        if (r.ddl)
+            m_ddl.ShowObject(o);
+        if (!r.segmentSql.isEmpty())
+            r.segmentRows = readInfo(m_context, r.segmentSql);
+        raiseIfSessionWorkCancelled();
+    });
+    if (!read) {
+        // A text cut short is not shown as the object's: the next selection or tab reads it.
+        if (r.ddl) {
+            m_ddl.clear();
+            RichEdit->clear();
+        }
+        return false;
     }
-    CommentEdit->document()->setModified(false);
+    PaintFreeze freeze(this);
+    if (r.comment) {
+        m_commentShownFor = &o;
+        if (r.commentText)
+            CommentEdit->appendPlainText(*r.commentText);
+        CommentEdit->document()->setModified(false);
+    }
+    if (r.info) {
+        Grid1->setRowCount(1);
+        showInfo(Grid1, r.infoRows);
+        Grid2->setRowCount(1);
+        if (!r.segmentSql.isEmpty())
+            showInfo(Grid2, r.segmentRows);
+    }
+    if (r.ddl)
+        writeStructure();
+    return true;
 }
 
 void TBrowseDBForm::CommentEditKeyUp()
 {
+    // The button waits, greyed, while the session is busy.
     const QString text = CommentEdit->toPlainText();
-    if (!CommentEdit->document()->isModified() || text.isEmpty())
+    if (!CommentEdit->document()->isModified() || text.isEmpty() || m_context->sessionBusy())
         return;
     BtnComment->setEnabled(text.contains(QRegularExpression(QStringLiteral("[^\r\n]"))));
 }
@@ -536,65 +747,11 @@ void TBrowseDBForm::BtnCommentClick()
     if (!connected() || !o)
         return;
     const QString caption = o->Node ? o->Node->caption : o->ObjectName;
-    m_context->QueryValue(QStringLiteral("COMMENT ON TABLE ") + quotedIdentifier(caption) +
-                          QStringLiteral(" IS '") + sqlText(CommentEdit->toPlainText()) + u'\'');
-    m_context->showStatus(QStringLiteral("Comment of %1 saved.").arg(caption));
-}
-
-void TBrowseDBForm::fillGrid(QTableWidget *grid, const QStringList &sql)
-{
-    try {
-        TOracleQuery *q = m_context->TMPQuery();
-        runLines(q, sql);
-        for (int i = 0; i < q->fieldCount(); ++i) {
-            setCell(grid, i, 0, q->fieldName(i));
-            if (q->eof())
-                return;
-            setCell(grid, i, 1, q->field(i));
-            grid->setRowCount(grid->rowCount() + 1);
-        }
-    } catch (...) {
-    }
-}
-
-void TBrowseDBForm::ShowObjectInfo(const QString &name, const QString &owner)
-{
-    Grid1->setRowCount(1);
-    if (page() != ObjectInfoPage)
-        return;
-    fillGrid(Grid1, {QStringLiteral("select * from all_objects"),
-                     QStringLiteral("where object_name = '") + sqlText(name) + u'\'',
-                     QStringLiteral("and owner = '") + sqlText(owner) + u'\''});
-}
-
-void TBrowseDBForm::ShowTableSegmentInfo(const QString &name, const QString &owner)
-{
-    ShowSegmentInfo(QStringLiteral("tables"), QStringLiteral("table_name"),
-                    QStringLiteral("TABLE_NAME"), name, owner);
-}
-
-void TBrowseDBForm::ShowIndexSegmentInfo(const QString &name, const QString &owner)
-{
-    ShowSegmentInfo(QStringLiteral("indexes"), QStringLiteral("index_name"),
-                    QStringLiteral("index_NAME"), name, owner);
-}
-
-void TBrowseDBForm::ShowSegmentInfo(const QString &dictionary, const QString &joinColumn,
-                                    const QString &nameColumn, const QString &name,
-                                    const QString &owner)
-{
-    Grid2->setRowCount(1);
-    if (page() != ObjectInfoPage)
-        return;
-    fillGrid(
-        Grid2,
-        {QStringLiteral("select t.*, s.header_file, s.header_block, s.bytes, "
-                        "s.blocks, s.extents"),
-         QStringLiteral("from dba_") + dictionary + QStringLiteral(" t, dba_segments s"),
-         QStringLiteral("where t.owner = s.owner"),
-         QStringLiteral("and t.") + joinColumn + QStringLiteral(" = s.segment_name"),
-         QStringLiteral("and t.owner = '") + sqlText(owner) + u'\'',
-         QStringLiteral("and t.") + nameColumn + QStringLiteral(" = '") + sqlText(name) + u'\''});
+    const QString sql = QStringLiteral("COMMENT ON TABLE ") + quotedIdentifier(caption) +
+                        QStringLiteral(" IS '") + sqlText(CommentEdit->toPlainText()) + u'\'';
+    if (runSessionWork(this, QStringLiteral("Saving the comment"),
+                       [&] { m_context->QueryValue(sql); }))
+        m_context->showStatus(QStringLiteral("Comment of %1 saved.").arg(caption));
 }
 
 TExplorerObject *TBrowseDBForm::selectedTable()
@@ -618,11 +775,17 @@ void TBrowseDBForm::Deletedatainthistable1Click()
                      o->ObjectName + u'?',
                  this))
         return;
-    m_context->QueryValue(QStringLiteral("DELETE FROM ") + quotedIdentifier(o->Owner) + u'.' +
-                          quotedIdentifier(o->ObjectName));
+    PageReads r;
+    planData(*o, r);
+    if (!runWork(QStringLiteral("Deleting the rows"), r.data, [&] {
+            m_context->QueryValue(QStringLiteral("DELETE FROM ") + quotedIdentifier(o->Owner) +
+                                  u'.' + quotedIdentifier(o->ObjectName));
+            if (r.data)
+                reopenData(r.dataSql);
+        }))
+        return;
     m_context->showStatus(QStringLiteral("All rows of %1.%2 deleted (not committed yet).")
                               .arg(o->Owner, o->ObjectName));
-    ShowData(*o);
 }
 
 void TBrowseDBForm::DropthisTable1Click()
@@ -648,7 +811,9 @@ void TBrowseDBForm::DropthisTable1Click()
                   u'?';
     if (!confirm(question, this))
         return;
-    m_context->QueryValue(DropStatement(*o));
+    const QString sql = DropStatement(*o);
+    if (!runSessionWork(this, QStringLiteral("Dropping"), [&] { m_context->QueryValue(sql); }))
+        return;
     m_context->showStatus(QStringLiteral("%1 %2 dropped.")
                               .arg(kind, kind == QLatin1String("SYNONYM")
                                              ? o->ObjectName
@@ -671,27 +836,38 @@ void TBrowseDBForm::Recompile1Click()
     if (!connected() || !o)
         return;
     const QString &kind = o->ObjectType;
-    if (TObjectDdl::IsStoredCode(*o) || kind == QLatin1String("VIEW")) {
+    const bool compilable = TObjectDdl::IsStoredCode(*o) || kind == QLatin1String("VIEW");
+    QString sql;
+    if (compilable) {
         const QString name = quotedIdentifier(o->ObjectName);
         if (kind == QLatin1String("PACKAGE BODY"))
-            m_context->QueryValue(QStringLiteral("ALTER PACKAGE ") + name +
-                                  QStringLiteral(" COMPILE BODY"));
+            sql = QStringLiteral("ALTER PACKAGE ") + name + QStringLiteral(" COMPILE BODY");
         else if (kind == QLatin1String("TYPE BODY"))
-            m_context->QueryValue(QStringLiteral("ALTER TYPE ") + name +
-                                  QStringLiteral(" COMPILE BODY"));
+            sql = QStringLiteral("ALTER TYPE ") + name + QStringLiteral(" COMPILE BODY");
         else
-            m_context->QueryValue(QStringLiteral("ALTER ") + kind + u' ' + name +
-                                  QStringLiteral(" COMPILE"));
-        ShowData(*o);
+            sql = QStringLiteral("ALTER ") + kind + u' ' + name + QStringLiteral(" COMPILE");
     } else {
         showMessage(QStringLiteral("Can not compile ") + kind + u'!', this);
     }
-    const bool valid = IsObjectValid(*o);
+    PageReads r;
+    if (compilable)
+        planData(*o, r);
+    bool valid = false;
+    if (!runWork(compilable ? QStringLiteral("Compiling") : QStringLiteral("Reading the status"),
+                 r.data, [&] {
+                     if (compilable)
+                         m_context->QueryValue(sql);
+                     if (r.data)
+                         reopenData(r.dataSql);
+                     valid = IsObjectValid(*o);
+                 }))
+        return;
     setImage(nodeOf(Browser->currentItem()), valid ? 2 : 3);
-    if (TObjectDdl::IsStoredCode(*o) || kind == QLatin1String("VIEW"))
-        m_context->showStatus(QStringLiteral("%1 %2 compiled: %3.")
-                                  .arg(kind, o->ObjectName,
-                                       valid ? QStringLiteral("valid") : QStringLiteral("invalid")));
+    if (compilable)
+        m_context->showStatus(
+            QStringLiteral("%1 %2 compiled: %3.")
+                .arg(kind, o->ObjectName,
+                     valid ? QStringLiteral("valid") : QStringLiteral("invalid")));
 }
 
 void TBrowseDBForm::PopupMenu1Popup()
@@ -701,9 +877,13 @@ void TBrowseDBForm::PopupMenu1Popup()
         return;
     const bool trigger = o->ObjectType == QLatin1String("TRIGGER");
     TriggerItem->setVisible(trigger);
-    if (trigger)
-        TriggerItem->setText(m_tree.IsTriggerEnabled(*o) ? kDisableTrigger
-                                                         : QStringLiteral("Enable Trigger"));
+    // While the session is busy the item waits greyed: its text is read when it is free.
+    if (!trigger || m_context->sessionBusy())
+        return;
+    bool enabled = false;
+    if (runSessionWork(this, QStringLiteral("Reading the trigger's status"),
+                       [&] { enabled = m_tree.IsTriggerEnabled(*o); }))
+        TriggerItem->setText(enabled ? kDisableTrigger : QStringLiteral("Enable Trigger"));
 }
 
 void TBrowseDBForm::TriggerItemClick()
@@ -712,12 +892,17 @@ void TBrowseDBForm::TriggerItemClick()
     if (!connected() || !o)
         return;
     const bool enable = TriggerItem->text() != kDisableTrigger;
-    m_context->QueryValue(QStringLiteral("ALTER TRIGGER ") + quotedIdentifier(o->ObjectName) +
-                          (enable ? QStringLiteral(" ENABLE") : QStringLiteral(" DISABLE")));
+    const QString sql = QStringLiteral("ALTER TRIGGER ") + quotedIdentifier(o->ObjectName) +
+                        (enable ? QStringLiteral(" ENABLE") : QStringLiteral(" DISABLE"));
+    if (!runSessionWork(this,
+                        enable ? QStringLiteral("Enabling the trigger")
+                               : QStringLiteral("Disabling the trigger"),
+                        [&] { m_context->QueryValue(sql); }))
+        return;
     setImage(o->Node, enable ? 2 : 3);
-    m_context->showStatus(QStringLiteral("Trigger %1 %2.")
-                              .arg(o->ObjectName, enable ? QStringLiteral("enabled")
-                                                         : QStringLiteral("disabled")));
+    m_context->showStatus(
+        QStringLiteral("Trigger %1 %2.")
+            .arg(o->ObjectName, enable ? QStringLiteral("enabled") : QStringLiteral("disabled")));
 }
 
 void TBrowseDBForm::Analyze1Click()
@@ -725,10 +910,17 @@ void TBrowseDBForm::Analyze1Click()
     TExplorerObject *o = selectedTable();
     if (!o)
         return;
-    m_context->QueryValue(QStringLiteral("ANALYZE TABLE ") + quotedIdentifier(o->ObjectName) +
-                          QStringLiteral(" COMPUTE STATISTICS"));
+    PageReads r;
+    planData(*o, r);
+    if (!runWork(QStringLiteral("Analyzing"), r.data, [&] {
+            m_context->QueryValue(QStringLiteral("ANALYZE TABLE ") +
+                                  quotedIdentifier(o->ObjectName) +
+                                  QStringLiteral(" COMPUTE STATISTICS"));
+            if (r.data)
+                reopenData(r.dataSql);
+        }))
+        return;
     m_context->showStatus(QStringLiteral("Table %1.%2 analyzed.").arg(o->Owner, o->ObjectName));
-    ShowData(*o);
 }
 
 void TBrowseDBForm::Refresh1Click()

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QCheckBox;
 class QMenu;
@@ -77,16 +79,22 @@ private:
     void setImage(TBrowserNode *node, int image);
     void removeNode(TBrowserNode *node);
 
+    // What a selection or a tab change reads for the object's pages: decided on the window's
+    // thread from the tab that shows, read in a work, then shown.
+    struct PageReads;
     void ShowObject(const TExplorerObject &o);
-    void ShowData(const TExplorerObject &o);
-    void GetTableComments(const TExplorerObject &o);
-    void ShowObjectInfo(const QString &name, const QString &owner);
-    void ShowTableSegmentInfo(const QString &name, const QString &owner);
-    void ShowIndexSegmentInfo(const QString &name, const QString &owner);
-    // The dictionary row of a table or index joined with its segment, into Grid2.
-    void ShowSegmentInfo(const QString &dictionary, const QString &joinColumn,
-                         const QString &nameColumn, const QString &name, const QString &owner);
-    void fillGrid(QTableWidget *grid, const QStringList &sql);
+    // Which pages of o the current tab needs read; the Data tab's statement into r.
+    void planData(const TExplorerObject &o, PageReads &r) const;
+    void planInfo(const TExplorerObject &o, PageReads &r) const;
+    // Reads them in a work and shows them; false when the user cancelled.
+    bool readPages(const TExplorerObject &o, PageReads &r, const QString &what);
+    // Runs a work of this window; while a work reopens the Data tab's data set (holdData), its
+    // views let go of the rows.
+    bool runWork(const QString &what, bool holdData, const std::function<void()> &work);
+    // In a work: the Data tab's data set closed and opened on sql (left closed when it is empty).
+    void reopenData(const QString &sql);
+    // The object is shown, or the tab filled, once the session is free.
+    void showWhenFree(bool wholeObject);
     void writeStructure();
     // The selected table; null, after saying so, for any other kind.
     TExplorerObject *selectedTable();
@@ -100,6 +108,8 @@ private:
     TOracleDataSet m_answerTable;
     // The record whose comment CommentEdit holds, so that a tab change reads it only once.
     const TExplorerObject *m_commentShownFor = nullptr;
+    // What waits for the session: nothing, the current tab, or the whole selected object.
+    enum class Pending { Nothing, Tab, Object } m_pending = Pending::Nothing;
 
     QTreeWidget *Browser;
     TNo3dComboBox *ComboBox1;

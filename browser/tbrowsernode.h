@@ -29,6 +29,12 @@ public:
     TBrowserNode *firstChild() const { return m_children.empty() ? nullptr : child(0); }
     TBrowserNode *addChild(const QString &caption);
     void deleteChildren() { m_children.clear(); }
+    // Back to a node whose children have not been listed (its image is the caller's).
+    void unlist()
+    {
+        deleteChildren();
+        addChild(QString());
+    }
     // Removes and frees a child; false when it is not a child of this node.
     bool deleteChild(TBrowserNode *node);
     // The node's depth below the invisible root: 0 for a category.

@@ -15,10 +15,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -476,6 +478,118 @@ TEST_F(BrowseDBForm, RecompileAndTriggersSetTheNodeImage)
     select({"Tables", "DEPT"});
     form->PopupMenu1Popup();
     EXPECT_FALSE(triggerItem->isVisible());
+}
+
+// Calls step once, from the window's event loop, as soon as a held statement waits on the server.
+void whenHeld(ScriptedDatabase &db, QTimer &timer, const std::function<void()> &step)
+{
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&db, &timer, step] {
+        if (!db.waitForHeld(0))
+            return;
+        timer.stop();
+        step();
+    });
+    timer.start();
+}
+
+// A folder whose listing waits on the server: the window paints and its tree scrolls meanwhile,
+// what needs the session is greyed, another folder is not read, and Esc stops the listing so that
+// the folder is read in full the next time it opens.
+TEST_F(BrowseDBForm, AListingThatWaitsOnTheServerLeavesTheWindowUsableAndEscStopsIt)
+{
+    QStringList status;
+    QObject::connect(&ctx, &TAppContext::statusMessage,
+                     [&](const QString &text) { status << text; });
+    form->resize(300, 120);
+    form->show();
+    QScrollBar *scroll = tree()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    db.clearResponses(objectsSql("TABLE"));
+    db.addHeldQuery(objectsSql("TABLE"));
+    QTreeWidgetItem *tables = tree()->topLevelItem(0);
+    QTreeWidgetItem *views = tree()->topLevelItem(1);
+
+    bool busy = false, paints = false, refreshGreyed = false, dropGreyed = false;
+    int scrolledTo = -1;
+    QTimer timer;
+    whenHeld(db, timer, [&] {
+        busy = ctx.sessionBusy();
+        paints = form->updatesEnabled() && !form->grab().isNull();
+        refreshGreyed = !child<QToolButton>("SpeedButton6")->isEnabled();
+        dropGreyed = !child<QToolButton>("SpeedButton2")->isEnabled();
+        scroll->setValue(scroll->maximum());
+        scrolledTo = scroll->value();
+        views->setExpanded(true);
+        QTest::keyClick(tree(), Qt::Key_Escape);
+    });
+    tables->setExpanded(true);
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(paints);
+    EXPECT_TRUE(refreshGreyed);
+    EXPECT_TRUE(dropGreyed);
+    EXPECT_EQ(scrolledTo, scroll->maximum());
+    EXPECT_FALSE(views->isExpanded());
+    EXPECT_EQ(views->childCount(), 0);
+    EXPECT_TRUE(status.contains(QStringLiteral("Views is read when the session is free: open it "
+                                               "again then.")));
+    EXPECT_FALSE(sent(objectsSql("VIEW")));
+    EXPECT_FALSE(ctx.sessionBusy());
+    EXPECT_FALSE(tables->isExpanded());
+    EXPECT_EQ(tables->childCount(), 0);
+    EXPECT_EQ(status.last(), QStringLiteral("Reading the object list cancelled."));
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_TRUE(child<QToolButton>("SpeedButton2")->isEnabled());
+
+    // Both folders are read when they open again.
+    db.clearResponses(objectsSql("TABLE"));
+    db.addQuery(objectsSql("TABLE"), kObjectColumns, {{"EMP", "EMP", "SCOTT", "VALID"}});
+    EXPECT_EQ(captions(item({"Tables"})), QStringList{"EMP"});
+    EXPECT_EQ(captions(item({"Views"})), QStringList{"V"});
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// An object whose pages wait on the server: the shown text stays readable, another object
+// selected meanwhile is shown once the session is free, and Esc stops the read without an error.
+TEST_F(BrowseDBForm, AnObjectSelectedWhileTheSessionIsBusyIsShownWhenItIsFree)
+{
+    const QString infoSql = QStringLiteral(
+        "select * from all_objects\nwhere object_name = 'DEPT'\nand owner = 'SCOTT'");
+    QStringList status;
+    QObject::connect(&ctx, &TAppContext::statusMessage,
+                     [&](const QString &text) { status << text; });
+    form->show();
+    QTreeWidgetItem *dept = item({"Tables", "DEPT"});
+    QTreeWidgetItem *emp = item({"Tables", "EMP"});
+    tree()->setCurrentItem(emp);
+    const QString empText = structure();
+    ASSERT_FALSE(empText.isEmpty());
+    tabs()->setCurrentIndex(3);
+    db.addHeldQuery(infoSql);
+
+    bool textReadable = false, comboGreyed = false;
+    QTimer timer;
+    whenHeld(db, timer, [&] {
+        comboGreyed = !child<QComboBox>("ComboBox1")->isEnabled();
+        // The Structure tab holds no session: it is switched to and read meanwhile.
+        tabs()->setCurrentIndex(0);
+        textReadable = child<QPlainTextEdit>("RichEdit")->isEnabled();
+        tree()->setCurrentItem(emp);
+        QTest::keyClick(tree(), Qt::Key_Escape);
+    });
+    tree()->setCurrentItem(dept);
+    EXPECT_TRUE(comboGreyed);
+    EXPECT_TRUE(textReadable);
+    EXPECT_TRUE(status.contains(QStringLiteral("The object is shown when the session is free.")));
+    EXPECT_TRUE(status.contains(QStringLiteral("Reading the object cancelled.")));
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    // Once the session is free, the object selected meanwhile is read and shown.
+    db.clearCalls();
+    QTRY_COMPARE(structure(), empText);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("DB Explorer - EMP"));
+    EXPECT_FALSE(sent(infoSql));
+    EXPECT_TRUE(ui.messages.isEmpty());
 }
 
 } // namespace
