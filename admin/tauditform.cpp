@@ -48,6 +48,11 @@ TAuditForm::TAuditForm(TAppContext *context, QWidget *parent)
     };
     connect(grid->model(), &QAbstractItemModel::modelReset, grid, widenTimestamp);
 
+    // The shown rows scroll while a statement of any window runs; the navigator's commands wait,
+    // greyed, for the session.
+    context->greyWhileBusy(m_navigator);
+    setProperty("usableWhileSessionBusy", true);
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_navigator);
     layout->addWidget(m_grid);

@@ -1,10 +1,12 @@
 #include "tdictionaryform.h"
 
 #include "eoracleerror.h"
+#include "readtolast.h"
 #include "sqltext.h"
 #include "tappcontext.h"
 #include "tdbgrideasy.h"
 #include "toraclenavigator.h"
+#include "tsessionwork.h"
 #include "tuserinterface.h"
 
 #include <QCheckBox>
@@ -27,7 +29,7 @@ void setUpBrowsing(TOracleDataSet &dataSet)
 } // namespace
 
 TDictionaryForm::TDictionaryForm(TAppContext *context, QWidget *parent)
-    : QWidget(parent), m_dictQuery(context->OracleSession1()),
+    : QWidget(parent), m_context(context), m_dictQuery(context->OracleSession1()),
       m_showQuery(context->OracleSession1())
 {
     setObjectName(QStringLiteral("DictionaryForm"));
@@ -75,6 +77,19 @@ TDictionaryForm::TDictionaryForm(TAppContext *context, QWidget *parent)
             guarded([this] { ShowSelectedView(); }, this));
     connect(m_showData, &QCheckBox::clicked, this, guarded([this] { ShowDataClick(); }, this));
 
+    // Scrolling and reading the shown rows need no session; what reads from it waits, greyed,
+    // while a statement of any window runs.
+    m_context->greyWhileBusy(m_navigator);
+    m_context->greyWhileBusy(m_showData);
+    setProperty("usableWhileSessionBusy", true);
+    connect(
+        m_context, &TAppContext::sessionBusyChanged, this,
+        [this](bool busy) {
+            if (!busy && m_showPending)
+                guarded([this] { ShowSelectedView(); }, this)();
+        },
+        Qt::QueuedConnection);
+
     m_dictQuery.open();
 }
 
@@ -102,17 +117,27 @@ void TDictionaryForm::ShowSelectedView()
 {
     if (!m_showData->isChecked())
         return;
-    m_showQuery.close();
-    if (!m_dictQuery.active() || m_dictQuery.recNo() < 0)
+    // The lower data set may be the running work's own: it is left alone until the work ends.
+    m_showPending = m_context->sessionBusy();
+    if (m_showPending)
         return;
-    m_showQuery.setSql({QStringLiteral("SELECT * FROM ") +
-                        oracleIdentifier(m_dictQuery.fieldAsString(QStringLiteral("TABLE_NAME")))});
-    try {
-        m_showQuery.open();
-    } catch (const EOracleError &) {
-        // A view the user may not read, or a name no longer valid: the grid stays empty.
+    if (!m_dictQuery.active() || m_dictQuery.recNo() < 0) {
         m_showQuery.close();
+        return;
     }
+    const QString sql = QStringLiteral("SELECT * FROM ") +
+                        oracleIdentifier(m_dictQuery.fieldAsString(QStringLiteral("TABLE_NAME")));
+    runDataSetWork(&m_showQuery, this, QStringLiteral("Reading the view"), [&] {
+        m_showQuery.close();
+        m_showQuery.setSql({sql});
+        try {
+            m_showQuery.open();
+        } catch (const EOracleError &) {
+            // A view the user may not read, or a name no longer valid: the grid stays empty.
+            m_showQuery.close();
+            raiseIfSessionWorkCancelled();
+        }
+    });
 }
 
 void TDictionaryForm::ShowDataClick()

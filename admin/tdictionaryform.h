@@ -27,8 +27,10 @@ public:
     TOracleNavigator *OracleNavigator1() const { return m_navigator; }
     QCheckBox *ShowData() const { return m_showData; }
 
-    // The rows of the view under the catalogue's current row, while "Show Data" is checked; a
-    // view that cannot be read leaves the lower grid empty, without a message.
+    // The rows of the view under the catalogue's current row, while "Show Data" is checked, read
+    // off the window's thread (Esc stops the read and leaves the lower grid empty); a view that
+    // cannot be read leaves it empty, without a message. While the session is busy the view is
+    // read when it is free.
     void ShowSelectedView();
     void ShowDataClick();
 
@@ -36,10 +38,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TAppContext *m_context;
     TOracleDataSet m_dictQuery;
     TOracleDataSet m_showQuery;
     TDBGridEasy *m_dictGrid;
     TDBGridEasy *m_showGrid;
     TOracleNavigator *m_navigator;
     QCheckBox *m_showData;
+    // A row chosen while the session was busy: its view is read once the session is free.
+    bool m_showPending = false;
 };

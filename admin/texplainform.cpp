@@ -1,8 +1,10 @@
 #include "texplainform.h"
 
 #include "explainplan.h"
+#include "readtolast.h"
 #include "tappcontext.h"
 #include "tdbgrideasy.h"
+#include "tsessionwork.h"
 #include "tuserinterface.h"
 
 #include <QHBoxLayout>
@@ -51,6 +53,12 @@ TExplainForm::TExplainForm(TAppContext *context, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
 
+    // The statement is edited and the plan read while a statement of any window runs; the
+    // buttons wait, greyed, for the session.
+    m_context->greyWhileBusy(m_explain);
+    m_context->greyWhileBusy(m_createPlanTable);
+    setProperty("usableWhileSessionBusy", true);
+
     connect(m_explain, &QPushButton::clicked, this, guarded([this] { Button1Click(); }, this));
     connect(m_createPlanTable, &QPushButton::clicked, this,
             guarded([this] { Button2Click(); }, this));
@@ -58,10 +66,13 @@ TExplainForm::TExplainForm(TAppContext *context, QWidget *parent)
 
 void TExplainForm::Button1Click()
 {
-    ExplainPlan::ExplainStatement(m_context, &m_explainQuery, m_memo->toPlainText().split(u'\n'));
+    const QStringList statement = m_memo->toPlainText().split(u'\n');
+    runDataSetWork(&m_explainQuery, this, QStringLiteral("Explaining"),
+                   [&] { ExplainPlan::ExplainStatement(m_context, &m_explainQuery, statement); });
 }
 
 void TExplainForm::Button2Click()
 {
-    m_context->QueryValue(ExplainPlan::createPlanTableSql());
+    runSessionWork(this, QStringLiteral("Creating the plan table"),
+                   [&] { m_context->QueryValue(ExplainPlan::createPlanTableSql()); });
 }

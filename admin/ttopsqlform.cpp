@@ -2,6 +2,7 @@
 
 #include "dbfields.h"
 #include "explainplan.h"
+#include "readtolast.h"
 #include "tappcontext.h"
 #include "tdbgrideasy.h"
 #include "tno3dcombobox.h"
@@ -140,6 +141,12 @@ TTopSQLForm::TTopSQLForm(TAppContext *context, QWidget *parent)
     layout->addLayout(bar);
     layout->addWidget(m_pages, 1);
 
+    // What needs the one session waits, greyed, while a statement of any window runs; the
+    // panels too, as scrolling them reads further rows. The details and the plan stay readable.
+    for (QWidget *w : std::initializer_list<QWidget *>{m_show, m_explain, m_panels})
+        m_context->greyWhileBusy(w);
+    setProperty("usableWhileSessionBusy", true);
+
     connect(m_show, &QPushButton::clicked, this, guarded([this] { Button1Click(); }, this));
     connect(m_explain, &QPushButton::clicked, this, guarded([this] { Button2Click(); }, this));
 
@@ -157,10 +164,13 @@ QLineEdit *TTopSQLForm::figure(const QString &column) const
 
 void TTopSQLForm::Button1Click()
 {
-    m_sqlAreaQuery.close();
-    m_sqlAreaQuery.setSql(
-        TopSql::listSql(m_user->currentText(), m_order->currentText(), m_descending->isChecked()));
-    m_sqlAreaQuery.open();
+    const QStringList sql =
+        TopSql::listSql(m_user->currentText(), m_order->currentText(), m_descending->isChecked());
+    runDataSetWork(&m_sqlAreaQuery, this, QStringLiteral("Reading the statements"), [&] {
+        m_sqlAreaQuery.close();
+        m_sqlAreaQuery.setSql(sql);
+        m_sqlAreaQuery.open();
+    });
 }
 
 void TTopSQLForm::Button2Click()
@@ -169,7 +179,8 @@ void TTopSQLForm::Button2Click()
                              ? m_sqlAreaQuery.fieldAsString(QStringLiteral("SQL_TEXT"))
                              : QString();
     // The access layer hands line breaks over as CR LF; the statement's lines are without them.
-    ExplainPlan::ExplainStatement(
-        m_context, &m_explainQuery,
-        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n'));
+    const QStringList statement =
+        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
+    runDataSetWork(&m_explainQuery, this, QStringLiteral("Explaining"),
+                   [&] { ExplainPlan::ExplainStatement(m_context, &m_explainQuery, statement); });
 }

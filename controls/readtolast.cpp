@@ -7,22 +7,18 @@
 #include <QScopeGuard>
 #include <QWidget>
 
-namespace {
-// The data set's views hold their rows while the work changes them elsewhere, and read them
-// again when it ends, cancelled or not.
-bool runOnDataSet(TOracleDataSet *dataSet, QWidget *window, const QString &what,
-                  const std::function<void()> &work)
+bool runDataSetWork(TOracleDataSet *dataSet, QWidget *window, const QString &what,
+                    const std::function<void()> &work)
 {
     dataSet->beginWorkElsewhere();
     const auto done = qScopeGuard([dataSet] { dataSet->endWorkElsewhere(); });
     return runSessionWork(window, what, work, dataSet->session());
 }
-} // namespace
 
 void readToLastRow(TOracleDataSet *dataSet, QWidget *window)
 {
-    if (!dataSet->allFetched() && !runOnDataSet(dataSet, window, QStringLiteral("Reading rows"),
-                                                [dataSet] { dataSet->fetchAll(); })) {
+    if (!dataSet->allFetched() && !runDataSetWork(dataSet, window, QStringLiteral("Reading rows"),
+                                                  [dataSet] { dataSet->fetchAll(); })) {
         if (TAppContext *context = TAppContext::instance())
             context->showStatus(
                 QStringLiteral("Reading cancelled: %1 rows read.").arg(dataSet->recordCount()));
@@ -32,11 +28,12 @@ void readToLastRow(TOracleDataSet *dataSet, QWidget *window)
 
 void refreshDataSet(TOracleDataSet *dataSet, QWidget *window)
 {
-    runOnDataSet(dataSet, window, QStringLiteral("Refreshing"), [dataSet] { dataSet->refresh(); });
+    runDataSetWork(dataSet, window, QStringLiteral("Refreshing"),
+                   [dataSet] { dataSet->refresh(); });
 }
 
 void executeQueryByExample(TOracleDataSet *dataSet, QWidget *window)
 {
-    runOnDataSet(dataSet, window, QStringLiteral("Executing query"),
-                 [dataSet] { dataSet->executeQuery(); });
+    runDataSetWork(dataSet, window, QStringLiteral("Executing query"),
+                   [dataSet] { dataSet->executeQuery(); });
 }

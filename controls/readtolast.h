@@ -1,7 +1,17 @@
 #pragma once
 
+#include <functional>
+
+class QString;
 class QWidget;
 class TOracleDataSet;
+
+// A work that opens, reads or reruns the data set off the window's thread (runSessionWork): its
+// views let go of the rows meanwhile and read them again after, cancelled or not. The work may
+// close the data set, set its SQL and open it; it touches no widget. False when the user
+// cancelled it; other errors are raised.
+bool runDataSetWork(TOracleDataSet *dataSet, QWidget *window, const QString &what,
+                    const std::function<void()> &work);
 
 // Moves the data set to its last row, reading the rows it has not read yet off the window's
 // thread (TSessionWork): the window stays painted, and Esc in it stops the reading, after which

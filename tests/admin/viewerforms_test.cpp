@@ -2,6 +2,7 @@
 // follows the catalogue, the navigator that follows the focus, the audit trail's one retry, and
 // data sets that never write back.
 #include "eoracleerror.h"
+#include "heldstatement.h"
 #include "qtprinters.h"
 #include "scripteddriver.h"
 #include "scriptedui.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,44 @@ TEST_F(Viewers, TheLowerGridFollowsTheCatalogueWhileShowDataIsChecked)
     QTest::mouseClick(form.ShowData(), Qt::LeftButton, {},
                       QPoint(4, form.ShowData()->height() / 2));
     EXPECT_FALSE(form.ShowQuery()->active());
+}
+
+// A view whose rows wait on the server: the catalogue scrolls meanwhile, what reads from the
+// session is greyed, Esc stops the read without an error, and the row chosen meanwhile has its
+// view read once the session is free.
+TEST_F(Viewers, AViewThatWaitsOnTheServerIsCancelledAndTheRowChosenMeanwhileReadAfter)
+{
+    QStringList status;
+    QObject::connect(&ctx, &TAppContext::statusMessage,
+                     [&](const QString &text) { status << text; });
+    TDictionaryForm form(&ctx);
+    form.show();
+    db.clearResponses(QStringLiteral("SELECT * FROM ALL_TABLES"));
+    db.addHeldQuery(QStringLiteral("SELECT * FROM ALL_TABLES"));
+    bool busy = false, navigatorGreyed = false, boxGreyed = false, catalogueUsable = false;
+    QTimer timer;
+    whenHeld(db, timer, [&] {
+        busy = ctx.sessionBusy();
+        navigatorGreyed = !form.OracleNavigator1()->isEnabled();
+        boxGreyed = !form.ShowData()->isEnabled();
+        catalogueUsable = form.DBGrid2()->isEnabled();
+        form.DictQuery()->moveTo(2);
+        QTest::keyClick(form.DBGrid2(), Qt::Key_Escape);
+    });
+    db.clearCalls();
+    form.ShowData()->click();
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(navigatorGreyed);
+    EXPECT_TRUE(boxGreyed);
+    EXPECT_TRUE(catalogueUsable);
+    EXPECT_TRUE(status.contains(QStringLiteral("Reading the view cancelled.")));
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_TRUE(form.ShowData()->isEnabled());
+
+    // The last row, chosen while the first one's view was read, is read once the session is free.
+    QTRY_COMPARE(form.ShowQuery()->recordCount(), 2);
+    EXPECT_EQ(db.sqlTexts().last(), QStringLiteral("SELECT * FROM \"My View\""));
+    EXPECT_TRUE(ui.messages.isEmpty());
 }
 
 TEST_F(Viewers, TheNavigatorActsOnTheGridThatLastHadTheFocus)

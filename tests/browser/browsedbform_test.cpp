@@ -1,5 +1,6 @@
 // The browser window against the scripted driver: what selecting nodes and changing tabs shows,
 // which SQL the actions send, and what they ask first.
+#include "heldstatement.h"
 #include "qtprinters.h"
 #include "scripteddriver.h"
 #include "scriptedui.h"
@@ -478,19 +479,6 @@ TEST_F(BrowseDBForm, RecompileAndTriggersSetTheNodeImage)
     select({"Tables", "DEPT"});
     form->PopupMenu1Popup();
     EXPECT_FALSE(triggerItem->isVisible());
-}
-
-// Calls step once, from the window's event loop, as soon as a held statement waits on the server.
-void whenHeld(ScriptedDatabase &db, QTimer &timer, const std::function<void()> &step)
-{
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&db, &timer, step] {
-        if (!db.waitForHeld(0))
-            return;
-        timer.stop();
-        step();
-    });
-    timer.start();
 }
 
 // A folder whose listing waits on the server: the window paints and its tree scrolls meanwhile,
