@@ -7,6 +7,7 @@
 #include "tappcontext.h"
 #include "tmainframe.h"
 #include "tno3dcombobox.h"
+#include "tsessionwork.h"
 #include "tuserinterface.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,6 +60,12 @@ TAdmForm::TAdmForm(TAppContext *context, QWidget *parent) : QWidget(parent), m_c
     layout->addLayout(top);
     layout->addWidget(m_pane);
 
+    // The pane is read, edited and saved while a statement of any window runs; what runs SQL
+    // or shows the scratch statement (which the running work may be using) waits, greyed.
+    for (QWidget *w : std::initializer_list<QWidget *>{m_choices, m_run, m_viewSql})
+        m_context->greyWhileBusy(w);
+    setProperty("usableWhileSessionBusy", true);
+
     connect(m_choices, &QComboBox::activated, this,
             guarded([this](int index) { ComboBox1Change(index); }, this));
     connect(m_run, &QToolButton::clicked, this, guarded([this] { SpeedButton3Click(); }, this));
@@ -85,13 +93,12 @@ void TAdmForm::appendLine(const QString &line)
     m_pane->appendPlainText(line);
 }
 
-void TAdmForm::AppendQueryRows(const QString &sql)
+void TAdmForm::readQueryRows(const QString &sql, QStringList &rows)
 {
     TOracleQuery *q = m_context->TMPQuery();
     q->close();
     q->clear();
     q->sql() << sql;
-    QStringList rows;
     try {
         q->execute();
         while (!q->eof()) {
@@ -99,16 +106,10 @@ void TAdmForm::AppendQueryRows(const QString &sql)
             q->next();
         }
     } catch (...) {
-        // What was read stays in the pane.
         q->close();
-        if (!rows.isEmpty())
-            appendLine(rows.join(u'\n'));
         throw;
     }
     q->close();
-    // One append for all rows: a long listing would otherwise be laid out row by row.
-    if (!rows.isEmpty())
-        appendLine(rows.join(u'\n'));
 }
 
 void TAdmForm::ComboBox1Change(int index)
@@ -123,12 +124,36 @@ void TAdmForm::ComboBox1Change(int index)
         if (!c.title.isEmpty())
             appendLine(AdminScripts::headerLine(c.title, QDateTime::currentDateTime(), owner,
                                                 s->logonDatabase()));
-        for (const AdminScripts::Section &section : c.sections) {
-            if (!section.line.isEmpty())
-                appendLine(section.line);
-            if (!section.sql.isEmpty())
-                AppendQueryRows(section.sql);
+        // Each piece goes into the pane in one append: a long listing would otherwise be laid
+        // out row by row. What was read before a failure or a cancel stays in the pane.
+        QStringList pieces;
+        bool read = false;
+        std::exception_ptr failure;
+        try {
+            read = runSessionWork(this, QStringLiteral("Running the admin query"), [&] {
+                for (const AdminScripts::Section &section : c.sections) {
+                    if (!section.line.isEmpty())
+                        pieces << section.line;
+                    if (section.sql.isEmpty())
+                        continue;
+                    QStringList rows;
+                    const auto keep = qScopeGuard([&] {
+                        if (!rows.isEmpty())
+                            pieces << rows.join(u'\n');
+                    });
+                    readQueryRows(section.sql, rows);
+                }
+            });
+        } catch (...) {
+            failure = std::current_exception();
         }
+        for (const QString &piece : std::as_const(pieces))
+            appendLine(piece);
+        if (failure)
+            std::rethrow_exception(failure);
+        // A listing cut short offers no script to run.
+        if (!read)
+            return;
         if (!c.runCaption.isEmpty()) {
             m_run->setText(c.runCaption);
             m_run->show();
@@ -139,34 +164,50 @@ void TAdmForm::ComboBox1Change(int index)
 
 void TAdmForm::SpeedButton3Click()
 {
-    TOracleQuery *q = m_context->TMPQuery();
+    QStringList statements;
     QTextDocument *doc = m_pane->document();
     const int count = doc->blockCount();
-    for (int i = 0; i < count; ++i) {
-        const std::optional<QString> statement =
-            AdminScripts::statementOfLine(doc->findBlockByNumber(i).text());
-        if (!statement)
-            continue;
-        q->close();
-        q->clear();
-        q->sql() << *statement;
-        try {
-            q->execute();
-        } catch (const EOracleError &e) {
-            q->close();
-            q->sql() = hidePasswords(q->sql());
-            // Without a connection every further line would fail the same way.
-            if (!m_context->OracleSession1()->connected())
-                throw;
-            TUserInterface::instance().messageBox(
-                this, hidePasswords(*statement) + u'\n' + hidePasswords(e.message()),
-                QStringLiteral("Oooops!"), QMessageBox::Ok, QMessageBox::NoIcon);
-            continue;
-        }
-        q->close();
-        // What the scratch statement remembers may be shown later (View SQL).
-        q->sql() = hidePasswords(q->sql());
+    for (int i = 0; i < count; ++i)
+        if (const std::optional<QString> statement =
+                AdminScripts::statementOfLine(doc->findBlockByNumber(i).text()))
+            statements << *statement;
+    // The server's refusals of single lines, shown when the run has ended: the run goes on past
+    // them.
+    QList<QPair<QString, QString>> refusals;
+    std::exception_ptr failure;
+    try {
+        runSessionWork(this, QStringLiteral("Running the script"), [&] {
+            TOracleQuery *q = m_context->TMPQuery();
+            for (const QString &statement : std::as_const(statements)) {
+                q->close();
+                q->clear();
+                q->sql() << statement;
+                try {
+                    q->execute();
+                } catch (const EOracleError &e) {
+                    q->close();
+                    q->sql() = hidePasswords(q->sql());
+                    // Without a connection every further line would fail the same way.
+                    if (!m_context->OracleSession1()->connected())
+                        throw;
+                    raiseIfSessionWorkCancelled();
+                    refusals << qMakePair(hidePasswords(statement), hidePasswords(e.message()));
+                    continue;
+                }
+                q->close();
+                // What the scratch statement remembers may be shown later (View SQL).
+                q->sql() = hidePasswords(q->sql());
+            }
+        });
+    } catch (...) {
+        failure = std::current_exception();
     }
+    for (const auto &[statement, message] : std::as_const(refusals))
+        TUserInterface::instance().messageBox(this, statement + u'\n' + message,
+                                              QStringLiteral("Oooops!"), QMessageBox::Ok,
+                                              QMessageBox::NoIcon);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TAdmForm::SpeedButton1Click()

@@ -38,7 +38,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void AppendQueryRows(const QString &sql);
+    // In a work: the first column of each row of sql, into rows as they come, so that a failure
+    // leaves what was read.
+    void readQueryRows(const QString &sql, QStringList &rows);
     void appendLine(const QString &line);
 
     TAppContext *m_context;

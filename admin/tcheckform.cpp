@@ -111,6 +111,9 @@ TCheckForm::TCheckForm(TAppContext *context, QWidget *parent) : QWidget(parent),
     m_takeTimer.setSingleShot(true);
     connect(&m_takeTimer, &QTimer::timeout, this, &TCheckForm::takeReport);
 
+    // The comparison runs on sessions of its own: nothing here waits for the application's.
+    setProperty("usableWhileSessionBusy", true);
+
     // FormCreate: the aliases the client knows; any other text may be typed.
     m_alias->addItems(m_context->OracleSession1()->databaseAliases());
     m_alias->setCurrentIndex(-1);

@@ -1,6 +1,7 @@
 #include "treloindexform.h"
 
 #include "eoracleerror.h"
+#include "readtolast.h"
 #include "tappcontext.h"
 #include "tdbgrideasy.h"
 #include "tno3dcombobox.h"
@@ -62,6 +63,10 @@ TReloIndexForm::TReloIndexForm(TAppContext *context, QWidget *parent)
     layout->addLayout(top);
     layout->addWidget(m_grid);
 
+    // The list scrolls while a statement of any window runs; the relocation waits, greyed.
+    context->greyWhileBusy(m_doIt);
+    setProperty("usableWhileSessionBusy", true);
+
     connect(m_doIt, &QPushButton::clicked, this, guarded([this] { Button1Click(); }, this));
     connect(m_indexes, &TOracleDataSet::afterOpen, this, [this] { showColumns(); });
     // After Login as Different User the window shows the new user's indexes.
@@ -116,24 +121,35 @@ void TReloIndexForm::Button1Click()
     TOracleQuery *query = m_context->TMPQuery();
     const bool all = m_relocate->itemIndex() == 0;
     const int index = m_indexes->fieldIndex(QStringLiteral("INDEX_NAME"));
-    {
-        // The grid shows the indexes as they are now, also after a failure part of the way.
-        auto reopen = qScopeGuard([this] {
-            m_indexes->enableControls();
-            m_indexes->close();
-            try {
-                m_indexes->open();
-            } catch (const std::exception &e) {
-                reportError(e, this);
+    const QString what = QStringLiteral("Relocating");
+    bool relocated = false;
+    std::exception_ptr failure;
+    try {
+        relocated = runDataSetWork(m_indexes, this, what, [&] {
+            m_relocation.RelocateIndex(query, m_indexes->fieldAsString(index), destination);
+            while (all) {
+                m_indexes->next();
+                if (m_indexes->eof())
+                    break;
+                m_relocation.RelocateIndex(query, m_indexes->fieldAsString(index), destination);
             }
         });
-        m_indexes->disableControls();
-        m_relocation.RelocateIndex(query, m_indexes->fieldAsString(index), destination);
-        while (all) {
-            m_indexes->next();
-            if (m_indexes->eof())
-                break;
-            m_relocation.RelocateIndex(query, m_indexes->fieldAsString(index), destination);
-        }
+    } catch (...) {
+        failure = std::current_exception();
     }
+    // The grid shows the indexes as they are now, also after a failure or a cancel part of the
+    // way.
+    try {
+        runDataSetWork(m_indexes, this, QStringLiteral("Reading the indexes"), [this] {
+            m_indexes->close();
+            m_indexes->open();
+        });
+    } catch (const std::exception &e) {
+        reportError(e, this);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    // The reading after it cleared the status bar, which says what the user stopped.
+    if (!relocated)
+        m_context->showStatus(what + QStringLiteral(" cancelled."));
 }

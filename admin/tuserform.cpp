@@ -6,6 +6,7 @@
 #include "tgrantlistbox.h"
 #include "tno3dcombobox.h"
 #include "tradiogroup.h"
+#include "tsessionwork.h"
 #include "tuserinterface.h"
 #include "userstatements.h"
 #include "viewreads.h"
@@ -100,6 +101,12 @@ TUserForm::TUserForm(TAppContext *context, QWidget *parent) : QWidget(parent), m
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
     layout->addLayout(buttons);
+
+    // What reads or changes the database waits, greyed, while a statement of any window runs;
+    // typing, moving grants between the lists and copying the script go on.
+    for (QWidget *w : std::initializer_list<QWidget *>{m_create, m_granteeKind, m_grantee, m_show})
+        m_context->greyWhileBusy(w);
+    setProperty("usableWhileSessionBusy", true);
 
     connect(m_create, &QPushButton::clicked, this, guarded([this] { Button1Click(true); }, this));
     connect(m_copy, &QPushButton::clicked, this, guarded([this] { Button1Click(false); }, this));
@@ -329,8 +336,10 @@ void TUserForm::createUser(bool execute)
     const QStringList user = createUserLines(u);
     const QString grant = grantStatement(u.roles, u.name);
     if (execute) {
-        run(user);
-        run({grant});
+        runSessionWork(this, QStringLiteral("Creating the user"), [&] {
+            run(user);
+            run({grant});
+        });
     } else {
         TUserInterface::instance().setClipboardText(script({user, {grant}}));
     }
@@ -351,16 +360,24 @@ void TUserForm::changePrivileges(bool execute)
         if (!m_revokeList.isEmpty())
             statements << revokeStatement(m_revokeList, grantee, roles);
     }
+    const QString what = QStringLiteral("Changing the grants");
+    bool changed = true;
     if (execute) {
-        for (const QString &s : statements)
-            run({s});
+        changed = runSessionWork(this, what, [&] {
+            for (const QString &s : statements)
+                run({s});
+        });
     } else if (!statements.isEmpty()) {
         QList<QStringList> parts;
         for (const QString &s : statements)
             parts << QStringList{s};
         TUserInterface::instance().setClipboardText(script(parts));
     }
+    // Cancelled part of the way or not, the lists are read again to show what was done; the
+    // reading clears the status bar, which then says again what the user stopped.
     ComboBox3Change();
+    if (!changed)
+        m_context->showStatus(what + QStringLiteral(" cancelled."));
 }
 
 void TUserForm::createRole(bool execute)
@@ -377,7 +394,7 @@ void TUserForm::createRole(bool execute)
     }
     const QStringList lines = createRoleLines(r);
     if (execute)
-        run(lines);
+        runSessionWork(this, QStringLiteral("Creating the role"), [&] { run(lines); });
     else
         TUserInterface::instance().setClipboardText(script({lines}));
 }
@@ -390,10 +407,12 @@ bool TUserForm::showsRoles() const
 void TUserForm::ListBox1Change()
 {
     QStringList names;
-    m_context->QueryList(names,
-                         m_granteeKind->currentIndex() == 0
-                             ? QStringLiteral("SELECT USERNAME FROM ALL_USERS ORDER BY USERNAME")
-                             : QStringLiteral("SELECT ROLE FROM DBA_ROLES ORDER BY ROLE"));
+    const QString sql = m_granteeKind->currentIndex() == 0
+                            ? QStringLiteral("SELECT USERNAME FROM ALL_USERS ORDER BY USERNAME")
+                            : QStringLiteral("SELECT ROLE FROM DBA_ROLES ORDER BY ROLE");
+    if (!runSessionWork(this, QStringLiteral("Reading the grantees"),
+                        [&] { m_context->QueryList(names, sql); }))
+        return;
     m_grantee->clear();
     m_grantee->addItems(names);
     m_grantee->setCurrentIndex(-1);
@@ -411,8 +430,14 @@ void TUserForm::ComboBox3Change()
     m_grantList.clear();
     m_revokeList.clear();
     QStringList granted, available;
-    m_context->QueryList(granted, grantedSql(roles, grantee));
-    m_context->QueryList(available, availableSql(roles, grantee));
+    if (!runSessionWork(this, QStringLiteral("Reading the grants"), [&] {
+            m_context->QueryList(granted, grantedSql(roles, grantee));
+            m_context->QueryList(available, availableSql(roles, grantee));
+        })) {
+        // Both lists stay empty rather than show one of them.
+        granted.clear();
+        available.clear();
+    }
     m_dst->clear();
     m_dst->addItems(granted);
     m_src->clear();

@@ -3,6 +3,7 @@
 // main menu.
 #include "adminfixture.h"
 #include "adminscripts.h"
+#include "heldstatement.h"
 #include "qtprinters.h"
 #include "tadmform.h"
 #include "tfinddialog.h"
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <sys/stat.h>
 
@@ -210,6 +212,44 @@ TEST_F(AdminQueries, TheEmptyItemKeepsThePaneAndAQueryErrorKeepsWhatWasWritten)
     EXPECT_EQ(form->RichEdit1()->toPlainText(), pane);
     EXPECT_TRUE(form->SpeedButton3()->isHidden());
     EXPECT_TRUE(form->SpeedButton1()->isVisible());
+}
+
+// A listing whose query waits on the server: the window is not greyed whole, its pane is read
+// and edited meanwhile while what runs SQL waits greyed, Esc stops the listing without an error,
+// and what was read before stays with no script offered to run.
+TEST_F(AdminQueries, AListingThatWaitsOnTheServerKeepsThePaneUsableAndEscStopsIt)
+{
+    QStringList status;
+    QObject::connect(ctx.get(), &TAppContext::statusMessage,
+                     [&](const QString &text) { status << text; });
+    db.addQuery(QString::fromUtf8(kChoices[0].parts[0].sql), QStringList{"L"},
+                {{QStringLiteral("GRANT EXECUTE ON F TO YuOrRoLe;")}});
+    db.addHeldQuery(QString::fromUtf8(kChoices[0].parts[1].sql));
+    bool windowUsable = false, paneEditable = false, comboGreyed = false, viewSqlGreyed = false;
+    QTimer timer;
+    whenHeld(db, timer, [&] {
+        windowUsable = form->isEnabled();
+        paneEditable = form->RichEdit1()->isEnabled() && !form->RichEdit1()->isReadOnly();
+        comboGreyed = !form->ComboBox1()->isEnabled();
+        viewSqlGreyed = !form->SpeedButton1()->isEnabled();
+        QTest::keyClick(form->RichEdit1(), Qt::Key_Escape);
+    });
+    choose(1);
+    EXPECT_TRUE(windowUsable);
+    EXPECT_TRUE(paneEditable);
+    EXPECT_TRUE(comboGreyed);
+    EXPECT_TRUE(viewSqlGreyed);
+    EXPECT_EQ(status.last(), QStringLiteral("Running the admin query cancelled."));
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(paneLines().mid(1),
+              QStringList({"-- Functions", "GRANT EXECUTE ON F TO YuOrRoLe;", "-- Procedures"}));
+    EXPECT_TRUE(form->SpeedButton3()->isHidden()) << "a listing cut short cannot be run";
+    EXPECT_TRUE(form->ComboBox1()->isEnabled());
+
+    db.clearResponses(QString::fromUtf8(kChoices[0].parts[1].sql));
+    choose(1);
+    EXPECT_TRUE(form->SpeedButton3()->isVisible());
+    EXPECT_TRUE(ui.messages.isEmpty());
 }
 
 TEST_F(AdminQueries, TheRunSendsEachLineUpToItsSemicolonAndReportsFailuresOneByOne)
