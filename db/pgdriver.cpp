@@ -254,8 +254,15 @@ void PgConnection::releaseReadTransaction(PgCursor *cursor)
         PQtransactionStatus(m_link->conn) != PQTRANS_INTRANS)
         return;
     // Sent now and read before the next command: the caller goes on with its rows meanwhile.
-    sendCommands({{"COMMIT", {}, {}}});
-    m_unreadResults = 1;
+    // A cursor at its end is closed in the same trip, rather than in one of its own later.
+    std::vector<PgCommand> cmds;
+    if (cursor && cursor->exhausted()) {
+        if (QByteArray name = cursor->closeOnServer(); !name.isEmpty())
+            cmds.push_back({"CLOSE " + name, {}, {}});
+    }
+    cmds.push_back({"COMMIT", {}, {}});
+    sendCommands(cmds);
+    m_unreadResults = cmds.size();
 }
 
 void PgConnection::transactionEnded()

@@ -85,6 +85,9 @@ public:
     // Reads the answer of the fetch sent ahead, so that the connection is free for another
     // command; the rows wait in the cursor.
     void receivePrefetch();
+    // The cursor's name, for a CLOSE that the caller sends (with the commit of its read
+    // transaction), after which close() sends none; empty when there is nothing to close.
+    QByteArray closeOnServer();
 
 private:
     std::vector<PgCommand> fetchCommands(int rows, size_t *fetchIndex);
@@ -103,6 +106,7 @@ private:
     bool m_serverCursor;
     int m_firstAsked;
     bool m_open = true;
+    bool m_closedOnServer = false;
     bool m_exhausted = false;
     // The fetch sent ahead while the caller works on the previous block: the server produces
     // the next rows while the client converts these.

@@ -141,6 +141,14 @@ std::unique_ptr<DbRowBlock> PgCursor::takeAnswer(std::vector<PgResult> res, size
     return b;
 }
 
+QByteArray PgCursor::closeOnServer()
+{
+    if (!m_open || !m_serverCursor || m_closedOnServer || m_inFlight)
+        return QByteArray();
+    m_closedOnServer = true;
+    return m_name;
+}
+
 void PgCursor::finished()
 {
     if (m_link->conn)
@@ -186,7 +194,8 @@ void PgCursor::close()
     if (!m_open)
         return;
     m_open = false;
-    if (!m_serverCursor || !m_link->conn || PQstatus(m_link->conn) != CONNECTION_OK)
+    if (m_closedOnServer || !m_serverCursor || !m_link->conn ||
+        PQstatus(m_link->conn) != CONNECTION_OK)
         return;
     // The cursor may already be gone (a rollback ends the cursors of its transaction); closing
     // it inside a savepoint keeps that from spoiling the transaction.

@@ -188,6 +188,40 @@ TEST_F(PgDriver, LongResultsStreamAndSurviveCommit)
     EXPECT_EQ(q.rowsProcessed(), 20000);
 }
 
+// A result read to its end is over on the server at once (its cursor closed, its read
+// transaction ended, as another session sees it), while the client still holds its rows and
+// closes it later without a word; a result not at its end keeps its cursor.
+TEST_F(PgDriver, AResultReadToItsEndLeavesNothingOpenOnTheServer)
+{
+    const QString pid = value(QStringLiteral("select pg_backend_pid()"));
+    // Our cursors other than the one that counts them.
+    const QString countCursors = QStringLiteral(
+        "select count(*) from pg_cursors where name like 'torvane%' and statement not like '%pg_cursors%'");
+    const auto serverState = [&] {
+        return committed(
+            QStringLiteral("select state from pg_stat_activity where pid = %1").arg(pid));
+    };
+    TOracleQuery q(s.get());
+    q.setReadBuffer(10);
+    q.sql() << QStringLiteral("select g from generate_series(1, 3) g");
+    q.execute();
+    TOracleQuery open(s.get());
+    open.setReadBuffer(10);
+    open.sql() << QStringLiteral("select g from generate_series(1, 100) g");
+    open.execute();
+    EXPECT_EQ(value(countCursors), QStringLiteral("1")) << "only the unfinished result's cursor";
+    open.close();
+    value(QStringLiteral("select 1"));
+    EXPECT_EQ(serverState(), QStringLiteral("idle"));
+    QStringList rows;
+    for (; !q.eof(); q.next())
+        rows << q.field(0);
+    EXPECT_EQ(rows.join(u','), QStringLiteral("1,2,3"));
+    q.close();
+    EXPECT_EQ(value(countCursors), QStringLiteral("0"));
+    EXPECT_EQ(serverState(), QStringLiteral("idle"));
+}
+
 TEST_F(PgDriver, DataSetOpensOnItsFirstBufferOnly)
 {
     TOracleDataSet ds(s.get());
