@@ -39,6 +39,7 @@ void TOracleDataSetModel::connectDataSet()
     m_connections << connect(ds, &QObject::destroyed, this, [this] {
         beginResetModel();
         m_rows = m_columns = 0;
+        m_names.clear();
         m_resetting = 0;
         endResetModel();
     });
@@ -86,16 +87,51 @@ void TOracleDataSetModel::connectDataSet()
     m_connections << connect(ds, &TOracleDataSet::currentRowChanged, this,
                              &TOracleDataSetModel::currentRowChanged);
     // While another thread works on the data set its rows change under the views: they show
-    // none until it is done, then all it holds.
+    // none until it is done, then all it holds. The columns stay (their titles are kept here):
+    // when the work ends with the same columns (a refresh), the views keep their widths, hidden
+    // columns and header sizes, and only the rows come anew.
     m_connections << connect(ds, &TOracleDataSet::workElsewhereStarted, this, [this] {
-        beginResetModel();
-        m_rows = m_columns = 0;
-        endResetModel();
+        if (m_resetting || m_rows == 0)
+            return;
+        ++m_changing;
+        beginRemoveRows(QModelIndex(), 0, m_rows - 1);
+        m_rows = 0;
+        endRemoveRows();
+        --m_changing;
     });
     m_connections << connect(ds, &TOracleDataSet::workElsewhereEnded, this, [this] {
-        beginReset();
-        endReset();
+        const bool active = m_dataSet && m_dataSet->active();
+        if (m_resetting || !active || columnNames() != m_names) {
+            // Through no columns at all: a header keeps its sections' hidden states and widths
+            // across a reset, and other columns must not inherit those of the last ones.
+            if (!m_resetting && m_columns > 0) {
+                beginResetModel();
+                m_rows = m_columns = 0;
+                m_names.clear();
+                endResetModel();
+            }
+            beginReset();
+            endReset();
+            return;
+        }
+        const int rows = m_dataSet->recordCount();
+        if (rows == 0)
+            return;
+        ++m_changing;
+        beginInsertRows(QModelIndex(), 0, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+        --m_changing;
     });
+}
+
+QStringList TOracleDataSetModel::columnNames() const
+{
+    QStringList names;
+    if (m_dataSet && m_dataSet->active() && !m_dataSet->workingElsewhere())
+        for (const DbColumn &c : m_dataSet->columns())
+            names << c.name;
+    return names;
 }
 
 // Resets nest: refresh closes and opens inside one reset.
@@ -115,7 +151,8 @@ void TOracleDataSetModel::endReset()
     }
     const bool active = m_dataSet && m_dataSet->active() && !m_dataSet->workingElsewhere();
     m_rows = active ? m_dataSet->recordCount() : 0;
-    m_columns = active ? m_dataSet->fieldCount() : 0;
+    m_names = columnNames();
+    m_columns = int(m_names.size());
     // Views that ask for more rows while they hear of the reset get them after it.
     endResetModel();
     m_resetting = 0;
@@ -163,7 +200,7 @@ QVariant TOracleDataSetModel::headerData(int section, Qt::Orientation orientatio
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && m_dataSet && section >= 0 &&
         section < m_columns) {
-        const QString name = m_dataSet->columns().at(section).name;
+        const QString &name = m_names.at(section);
         return m_titles.value(name, name);
     }
     return QAbstractTableModel::headerData(section, orientation, role);

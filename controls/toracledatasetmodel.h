@@ -50,6 +50,8 @@ private:
     void connectDataSet();
     void beginReset();
     void endReset();
+    // The data set's column names, or none while it is closed or worked on elsewhere.
+    QStringList columnNames() const;
 
     QPointer<TOracleDataSet> m_dataSet;
     QList<QMetaObject::Connection> m_connections;
@@ -57,6 +59,8 @@ private:
     // What the views were told: the data set may hold a row more while it tells us about it.
     int m_rows = 0;
     int m_columns = 0;
+    // The names of the columns the views were told of (titles come from them).
+    QStringList m_names;
     int m_resetting = 0;
     int m_changing = 0;
     bool m_confirmDelete = true;

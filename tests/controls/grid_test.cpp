@@ -13,7 +13,9 @@
 #include "toraclesession.h"
 #include "tregistry.h"
 #include "tresultgrid.h"
+#include "whenheld.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -363,24 +365,21 @@ TEST(GridReadToLast, CtrlEndReadsOffTheWindowsThreadAndEscStopsAWaitingRead)
     ds.sql() << QStringLiteral("select n from t");
     ds.open();
     QString status;
-    QObject::connect(&ctx, &TAppContext::statusMessage, [&](const QString &text) { status = text; });
+    QObject::connect(&ctx, &TAppContext::statusMessage,
+                     [&](const QString &text) { status = text; });
     TDBGridEasy grid;
     grid.setDataSet(&ds);
     grid.show();
     grid.setFocus();
     grid.setCurrentIndex(grid.model()->index(0, 0));
     bool busyWhileHeld = false;
-    QTimer esc;
-    esc.setInterval(5);
-    QObject::connect(&esc, &QTimer::timeout, [&] {
-        if (!db.waitForHeld(0))
-            return;
-        busyWhileHeld = ctx.sessionBusy() && grid.model()->rowCount() == 0;
-        QTest::keyClick(&grid, Qt::Key_Escape);
-    });
-    esc.start();
-    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
-    esc.stop();
+    {
+        WhenHeld esc(db, [&] {
+            busyWhileHeld = ctx.sessionBusy() && grid.model()->rowCount() == 0;
+            QTest::keyClick(&grid, Qt::Key_Escape);
+        });
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    }
     EXPECT_TRUE(busyWhileHeld);
     EXPECT_FALSE(ctx.sessionBusy());
     EXPECT_EQ(ds.recordCount(), 12);
@@ -406,7 +405,8 @@ TEST(GridReadToLast, NavigatorRefreshRunsOffTheWindowsThreadAndEscStopsIt)
     ds.sql() << sql;
     ds.open();
     QString status;
-    QObject::connect(&ctx, &TAppContext::statusMessage, [&](const QString &text) { status = text; });
+    QObject::connect(&ctx, &TAppContext::statusMessage,
+                     [&](const QString &text) { status = text; });
     QWidget window;
     TDBGridEasy grid(&window);
     grid.setDataSet(&ds);
@@ -417,17 +417,13 @@ TEST(GridReadToLast, NavigatorRefreshRunsOffTheWindowsThreadAndEscStopsIt)
     db.clearResponses(sql);
     db.addHeldQuery(sql);
     bool busyWhileHeld = false;
-    QTimer esc;
-    esc.setInterval(5);
-    QObject::connect(&esc, &QTimer::timeout, [&] {
-        if (!db.waitForHeld(0))
-            return;
-        busyWhileHeld = ctx.sessionBusy();
-        QTest::keyClick(&grid, Qt::Key_Escape);
-    });
-    esc.start();
-    navigator.click(TOracleNavigator::Refresh);
-    esc.stop();
+    {
+        WhenHeld esc(db, [&] {
+            busyWhileHeld = ctx.sessionBusy();
+            QTest::keyClick(&grid, Qt::Key_Escape);
+        });
+        navigator.click(TOracleNavigator::Refresh);
+    }
     EXPECT_TRUE(busyWhileHeld);
     EXPECT_FALSE(ctx.sessionBusy());
     EXPECT_FALSE(ds.active());
@@ -442,5 +438,47 @@ TEST(GridReadToLast, NavigatorRefreshRunsOffTheWindowsThreadAndEscStopsIt)
     db.addQuery(sql, QStringList{"N"}, {{1}, {2}, {3}, {4}});
     navigator.click(TOracleNavigator::Refresh);
     EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// A refresh that brings back the same columns keeps what the user did to them (widths, hidden
+// columns) and only the rows come anew; a query with other columns sizes them afresh.
+TEST(GridReadToLast, ARefreshWithTheSameColumnsKeepsTheirWidthsAndHiddenColumns)
+{
+    ScriptedDatabase db;
+    TScriptedUserInterface ui;
+    TAppContext ctx(db.factory());
+    ctx.OracleSession1()->logOn();
+    const QString sql = QStringLiteral("select a, b, c from t");
+    db.addQuery(sql, QStringList{"A", "B", "C"}, {{1, 2, 3}});
+    TOracleDataSet ds(ctx.OracleSession1());
+    ds.sql() << sql;
+    ds.open();
+    QWidget window;
+    TDBGridEasy grid(&window);
+    grid.setDataSet(&ds);
+    QAbstractItemModelTester tester(grid.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    TOracleNavigator navigator(&window);
+    navigator.setDataSet(&ds);
+    window.show();
+    grid.setColumnWidth(0, 171);
+    grid.setColumnHidden(1, true);
+
+    db.clearResponses(sql);
+    db.addQuery(sql, QStringList{"A", "B", "C"}, {{4, 5, 6}, {7, 8, 9}});
+    navigator.click(TOracleNavigator::Refresh);
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_EQ(grid.model()->index(1, 2).data().toString(), QStringLiteral("9"));
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("C"));
+    EXPECT_EQ(grid.columnWidth(0), 171);
+    EXPECT_TRUE(grid.isColumnHidden(1));
+
+    db.clearResponses(sql);
+    db.addQuery(sql, QStringList{"X", "Y"}, {{1, 2}});
+    navigator.click(TOracleNavigator::Refresh);
+    EXPECT_EQ(grid.model()->columnCount(), 2);
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("X"));
+    EXPECT_FALSE(grid.isColumnHidden(1));
     EXPECT_TRUE(ui.messages.isEmpty());
 }
