@@ -8,6 +8,7 @@
 #include "tdbgrideasy.h"
 #include "tno3dcombobox.h"
 #include "toraclenavigator.h"
+#include "tsessionwork.h"
 #include "tuserinterface.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
@@ -29,6 +31,10 @@
 namespace {
 
 const int kScreenRows = 25;
+// A session list is as long as the instance has sessions (hundreds, seldom thousands): read in
+// one round trip at each refresh, it is whole at once and leaves no open cursor to close at the
+// next.
+const int kSessionRows = 1000;
 
 const char *const kSessionFields[] = {"SADDR",           "SID",
                                       "SERIAL#",         "AUDSID",
@@ -76,27 +82,70 @@ QTableWidget *textGrid(const QString &name, int columns, int columnWidth, QWidge
     return grid;
 }
 
-// Fills a text grid from a query: the result's column names as titles, then its rows. A
-// failure stops the filling silently and the grid keeps the rows written so far.
-void FillGridFromQuery(TOracleQuery *query, QTableWidget *grid, const QString &sql, int n)
+// A text grid's content as a query gave it: the result's column names as titles, then its
+// rows. A failure stops the reading silently and keeps the rows read so far; a query that does
+// not run leaves the grid as it was (opened is false).
+struct TGridText
 {
+    bool opened = false;
+    QStringList titles;
+    QList<QStringList> rows;
+};
+
+TGridText readGridText(TOracleQuery *query, const QString &sql, int n)
+{
+    // A grid is filled whole: its rows come in as few round trips as they allow.
+    const int readBuffer = query->readBuffer();
+    query->setReadBuffer(500);
+    const auto restore = qScopeGuard([&] {
+        query->close();
+        query->setReadBuffer(readBuffer);
+    });
+    TGridText text;
     try {
         runLines(query, {sql});
-        QStringList titles;
+        text.opened = true;
         for (int c = 0; c < n; ++c)
-            titles << query->fieldName(c);
-        grid->setHorizontalHeaderLabels(titles);
-        // The rows of this reading alone: an earlier, longer list must not show through.
-        grid->setRowCount(0);
-        for (int row = 0; !query->eof(); ++row) {
-            grid->setRowCount(row + 1);
+            text.titles << query->fieldName(c);
+        for (; !query->eof(); query->next()) {
+            QStringList row;
             for (int c = 0; c < n; ++c)
-                grid->setItem(row, c, new QTableWidgetItem(query->field(c)));
-            query->next();
+                row << query->field(c);
+            text.rows << row;
         }
     } catch (const EOracleError &) {
     }
+    return text;
+}
+
+void showGridText(QTableWidget *grid, const TGridText &text)
+{
+    if (!text.opened)
+        return;
+    grid->setHorizontalHeaderLabels(text.titles);
+    // The rows of this reading alone: an earlier, longer list must not show through.
+    grid->setRowCount(0);
+    grid->setRowCount(int(text.rows.size()));
+    for (int row = 0; row < text.rows.size(); ++row)
+        for (int c = 0; c < text.rows[row].size(); ++c)
+            grid->setItem(row, c, new QTableWidgetItem(text.rows[row][c]));
+}
+
+// The first row's columns of the lines run on the scratch statement.
+QStringList readFields(TOracleQuery *query, const QStringList &sql, int n)
+{
+    runLines(query, sql);
+    QStringList values;
+    for (int i = 0; i < n; ++i)
+        values << query->field(i);
     query->close();
+    return values;
+}
+
+void showFields(const QStringList &values, const QList<QLineEdit *> &fields)
+{
+    for (int i = 0; i < fields.size() && i < values.size(); ++i)
+        fields[i]->setText(values[i]);
 }
 
 } // namespace
@@ -121,6 +170,7 @@ TPERFForm::TPERFForm(TAppContext *context, QWidget *parent)
         ds->setReadBuffer(kScreenRows);
         ds->setQueryAllRecords(false);
     }
+    m_sessionQuery.setReadBuffer(kSessionRows);
     m_rollbackQuery.setReadBuffer(25);
     m_rollbackQuery.setQueryAllRecords(true);
     // The monitor reads; its grids write nothing back.
@@ -150,6 +200,13 @@ TPERFForm::TPERFForm(TAppContext *context, QWidget *parent)
         m_instanceQuery.open();
     m_oracle8->setVisible(oracle8);
     m_sessionQuery.open();
+    // While another window's statement holds the session, what reads the database waits,
+    // greyed; the pages read so far can still be looked at.
+    for (QObject *o :
+         std::initializer_list<QObject *>{m_kill, m_refresh, m_show, m_clear, m_go, m_tables,
+                                          m_navigator, m_resourceButton, m_pages->tabBar()})
+        m_context->greyWhileBusy(o);
+    setProperty("usableWhileSessionBusy", true);
 }
 
 TPERFForm::~TPERFForm()
@@ -398,13 +455,37 @@ QLineEdit *TPERFForm::resourceField(const QString &caption) const
     return nullptr;
 }
 
+bool TPERFForm::readAway(const QString &what, const std::function<void()> &work,
+                         std::initializer_list<TOracleDataSet *> held)
+{
+    for (TOracleDataSet *ds : held)
+        ds->beginWorkElsewhere();
+    const auto done = qScopeGuard([&] {
+        for (TOracleDataSet *ds : held)
+            ds->endWorkElsewhere();
+    });
+    return runSessionWork(this, what, work);
+}
+
+void TPERFForm::readRollbackSegments(bool again)
+{
+    readAway(QStringLiteral("Reading the rollback segments"),
+             [this, again] {
+                 if (again)
+                     m_rollbackQuery.close();
+                 m_rollbackQuery.open();
+             },
+             {&m_rollbackQuery});
+}
+
 bool TPERFForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_rollbackGrid && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
+        if (m_context->sessionBusy())
+            return true;
         try {
-            m_rollbackQuery.close();
-            m_rollbackQuery.open();
+            readRollbackSegments(true);
         } catch (const std::exception &e) {
             reportError(e, this);
         }
@@ -416,9 +497,14 @@ bool TPERFForm::eventFilter(QObject *watched, QEvent *event)
 void TPERFForm::PageControl1Change(int tab)
 {
     switch (tab) {
-    case InstanceTab:
-        FillGridFromQuery(m_context->TMPQuery(), m_instanceGrid, PerfMonitorSql::parameters(), 3);
+    case InstanceTab: {
+        TGridText parameters;
+        if (readAway(QStringLiteral("Reading the parameters"), [&] {
+                parameters = readGridText(m_context->TMPQuery(), PerfMonitorSql::parameters(), 3);
+            }))
+            showGridText(m_instanceGrid, parameters);
         break;
+    }
     case SpaceTab:
         prepareSpace();
         break;
@@ -426,7 +512,7 @@ void TPERFForm::PageControl1Change(int tab)
         ResourceBtnClick();
         break;
     case RBSegTab:
-        m_rollbackQuery.open();
+        readRollbackSegments(false);
         break;
     default:
         break;
@@ -437,27 +523,36 @@ void TPERFForm::Disconnect1Click()
 {
     const QString sid = m_sessionQuery.fieldAsString(QStringLiteral("SID"));
     const QString serial = m_sessionQuery.fieldAsString(QStringLiteral("SERIAL#"));
-    m_context->QueryValue(PerfMonitorSql::killSession(sid, serial));
-    Refresh1Click();
+    if (readAway(QStringLiteral("Killing the session"),
+                 [&] { m_context->QueryValue(PerfMonitorSql::killSession(sid, serial)); }))
+        Refresh1Click();
 }
 
 void TPERFForm::Refresh1Click()
 {
-    m_sessionQuery.close();
-    m_sessionQuery.open();
+    readAway(QStringLiteral("Refreshing the sessions"),
+             [this] {
+                 m_sessionQuery.close();
+                 m_sessionQuery.open();
+             },
+             {&m_sessionQuery});
 }
 
 void TPERFForm::prepareSpace()
 {
     QStringList tables;
-    m_context->QueryList(tables, PerfMonitorSql::userTables());
+    QString owner;
+    const auto value = [this](const QString &sql) { return m_context->QueryValue(sql); };
+    if (!readAway(QStringLiteral("Reading the tables"), [&] {
+            m_context->QueryList(tables, PerfMonitorSql::userTables());
+            owner = value(QStringLiteral("SELECT USER FROM DUAL"));
+            SpaceEstimate::readTypeSizes(typeSizes(), value, m_context->IsOracle8());
+        }))
+        return;
     m_tables->clear();
     m_tables->addItems(tables);
     m_tables->setCurrentIndex(-1);
-    m_owner = m_context->QueryValue(QStringLiteral("SELECT USER FROM DUAL"));
-    SpaceEstimate::readTypeSizes(
-        typeSizes(), [this](const QString &sql) { return m_context->QueryValue(sql); },
-        m_context->IsOracle8());
+    m_owner = owner;
 }
 
 void TPERFForm::No3dComboBox1Change()
@@ -467,9 +562,13 @@ void TPERFForm::No3dComboBox1Change()
         return;
     m_blockHeader->clear();
     m_rowSpace->clear();
-    const TSpaceEstimate e =
-        SpaceEstimate::estimate(typeSizes(), m_owner, table,
-                                [this](const QString &sql) { return m_context->QueryValue(sql); });
+    TSpaceEstimate e;
+    if (!readAway(QStringLiteral("Estimating the space"), [&] {
+            e = SpaceEstimate::estimate(typeSizes(), m_owner, table, [this](const QString &sql) {
+                return m_context->QueryValue(sql);
+            });
+        }))
+        return;
     const std::pair<const std::optional<QString> &, QLineEdit *> fields[] = {
         {e.blockHeaderSize, m_blockHeader},
         {e.rowSpace, m_rowSpace},
@@ -485,7 +584,8 @@ void TPERFForm::showTables(const QStringList &sql)
 {
     m_tableQuery.close();
     m_tableQuery.setSql(sql);
-    m_tableQuery.open();
+    readAway(QStringLiteral("Reading the tables"), [this] { m_tableQuery.open(); },
+             {&m_tableQuery});
 }
 
 void TPERFForm::clearTableChoice()
@@ -520,36 +620,58 @@ void TPERFForm::OracleNavigator1Click(int button)
         showTables(PerfMonitorSql::userDbaTables());
 }
 
-void TPERFForm::fillFields(const QStringList &sql, const QList<QLineEdit *> &fields)
-{
-    TOracleQuery *q = m_context->TMPQuery();
-    runLines(q, sql);
-    for (int i = 0; i < fields.size(); ++i)
-        fields[i]->setText(q->field(i));
-    q->close();
-}
-
 void TPERFForm::ResourceBtnClick()
 {
+    // Each figure is shown as far as the reading came: a failing one stops the reading, is
+    // reported, and the figures read before it stay on the page.
+    TOracleQuery *q = m_context->TMPQuery();
     auto field = [this](const char *caption) { return resourceField(QLatin1String(caption)); };
-    fillFields(PerfMonitorSql::sharedPool(),
-               {field("Shared Pool Size"), field("Free Bytes"), field("Percent Free")});
-    fillFields(PerfMonitorSql::cacheHitRatio(),
-               {field("Physical Reads"), field("DB Block Gets"), field("Consistent Gets"),
-                field("Cache Hit Ratio")});
-    FillGridFromQuery(m_context->TMPQuery(), m_sysStatGrid, PerfMonitorSql::systemStatistics(), 2);
-    FillGridFromQuery(m_context->TMPQuery(), m_sgaStatGrid, PerfMonitorSql::memoryStatistics(), 2);
-    // The block list needs rights few users have; without it the page does without the grid.
-    try {
-        m_blockStatusQuery.open();
-        m_blockStatusGrid->show();
-    } catch (const EOracleError &) {
-        m_blockStatusGrid->hide();
-    }
-    field("Dictionary Chache Hit Ratio")
-        ->setText(m_context->QueryValue(PerfMonitorSql::dictionaryCacheHitRatio()));
-    field("Library Chache Hit Ratio")
-        ->setText(m_context->QueryValue(PerfMonitorSql::libraryCacheHitRatio()));
-    fillFields(PerfMonitorSql::blockBuffers(),
-               {field("DB Block Buffers"), field("DB Block Size"), field("Total Bytes")});
+    std::vector<std::function<void()>> shows;
+    std::exception_ptr failure;
+    // A cancelled reading shows what it read, too.
+    readAway(
+        QStringLiteral("Reading the resource figures"),
+        [&] {
+            using namespace PerfMonitorSql;
+            const auto fields = [&](const QStringList &sql, QList<QLineEdit *> edits) {
+                shows.push_back([values = readFields(q, sql, int(edits.size())), edits] {
+                    showFields(values, edits);
+                });
+            };
+            const auto grid = [&](const QString &sql, QTableWidget *table) {
+                shows.push_back(
+                    [text = readGridText(q, sql, 2), table] { showGridText(table, text); });
+            };
+            const auto value = [&](const QString &sql, QLineEdit *edit) {
+                shows.push_back([text = m_context->QueryValue(sql), edit] { edit->setText(text); });
+            };
+            try {
+                fields(sharedPool(),
+                       {field("Shared Pool Size"), field("Free Bytes"), field("Percent Free")});
+                fields(cacheHitRatio(), {field("Physical Reads"), field("DB Block Gets"),
+                                         field("Consistent Gets"), field("Cache Hit Ratio")});
+                grid(systemStatistics(), m_sysStatGrid);
+                grid(memoryStatistics(), m_sgaStatGrid);
+                // The block list needs rights few users have; without it the page does without
+                // the grid.
+                bool blockList = true;
+                try {
+                    m_blockStatusQuery.open();
+                } catch (const EOracleError &) {
+                    blockList = false;
+                }
+                shows.push_back([this, blockList] { m_blockStatusGrid->setVisible(blockList); });
+                value(dictionaryCacheHitRatio(), field("Dictionary Chache Hit Ratio"));
+                value(libraryCacheHitRatio(), field("Library Chache Hit Ratio"));
+                fields(blockBuffers(),
+                       {field("DB Block Buffers"), field("DB Block Size"), field("Total Bytes")});
+            } catch (const EOracleError &) {
+                failure = std::current_exception();
+            }
+        },
+        {&m_blockStatusQuery});
+    for (const auto &show : shows)
+        show();
+    if (failure)
+        std::rethrow_exception(failure);
 }

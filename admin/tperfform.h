@@ -4,6 +4,8 @@
 #include "toracledataset.h"
 
 #include <QWidget>
+#include <functional>
+#include <initializer_list>
 
 class QAction;
 class QGroupBox;
@@ -95,9 +97,11 @@ private:
     void prepareSpace();
     void showTables(const QStringList &sql);
     void clearTableChoice();
-    // Runs the lines on the scratch statement and writes its first row's columns, in order,
-    // into the fields.
-    void fillFields(const QStringList &sql, const QList<QLineEdit *> &fields);
+    // A reading of the window's off its thread (runSessionWork), with the data sets whose
+    // views wait meanwhile; false when the user cancelled it.
+    bool readAway(const QString &what, const std::function<void()> &work,
+                  std::initializer_list<TOracleDataSet *> held = {});
+    void readRollbackSegments(bool again);
 
     TAppContext *m_context;
     TOracleDataSet m_sessionQuery;

@@ -9,6 +9,7 @@
 #include "tno3dcombobox.h"
 #include "toraclenavigator.h"
 #include "tperfform.h"
+#include "whenheld.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -18,9 +19,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -261,4 +264,48 @@ TEST_F(PerfForm, RollbackSegmentsOpenOnceAndF5ReadsThemAgain)
     EXPECT_EQ(db.sqlTexts().count(rb), 1);
     QTest::keyClick(form->DBGridEasy1(), Qt::Key_F5);
     EXPECT_EQ(db.sqlTexts().count(rb), 2);
+}
+
+// Refresh reads the session list off the window's thread: the window's database commands are
+// greyed meanwhile while the window itself stays usable, Esc stops a list that waits on the
+// server, and the next refresh reads it again. While another window's statement holds the
+// session, the same commands wait greyed and the tabs already read can still be looked at.
+TEST_F(PerfForm, RefreshRunsOffTheWindowsThreadAndOnlyTheDatabaseCommandsWaitGreyed)
+{
+    logOn("PostgreSQL");
+    auto form = open();
+    ASSERT_EQ(form->DBGrid2()->model()->rowCount(), 2);
+    QAction *refresh = form->findChild<QAction *>(QStringLiteral("Refresh1"));
+    ASSERT_TRUE(refresh);
+
+    db.clearResponses(kSessions);
+    db.addHeldQuery(kSessions);
+    bool greyedWhileHeld = false;
+    {
+        WhenHeld esc(db, [&] {
+            greyedWhileHeld = ctx.sessionBusy() && !refresh->isEnabled() &&
+                              !form->PageControl1()->tabBar()->isEnabled() && form->isEnabled();
+            QTest::keyClick(form->DBGrid2(), Qt::Key_Escape);
+        });
+        refresh->trigger();
+    }
+    EXPECT_TRUE(greyedWhileHeld);
+    EXPECT_TRUE(refresh->isEnabled());
+    EXPECT_EQ(form->DBGrid2()->model()->rowCount(), 0);
+    EXPECT_TRUE(ui.messages.isEmpty()) << "a cancel is no error";
+
+    db.clearResponses(kSessions);
+    db.addQuery(kSessions, QStringList{"SID", "SERIAL#", "USERNAME", "STATUS", "PROGRAM"},
+                {{"12", "345", "SCOTT", "INACTIVE", "torvane"}});
+    refresh->trigger();
+    EXPECT_EQ(form->DBGrid2()->model()->rowCount(), 1);
+
+    ctx.setSessionBusy(form->PageControl1());
+    EXPECT_FALSE(refresh->isEnabled());
+    EXPECT_FALSE(form->ResourceBtn()->isEnabled());
+    EXPECT_TRUE(form->property("usableWhileSessionBusy").toBool());
+    EXPECT_TRUE(form->DBGrid2()->isEnabled()) << "what was read can still be looked at";
+    ctx.setSessionBusy(nullptr);
+    EXPECT_TRUE(refresh->isEnabled());
+    EXPECT_TRUE(form->ResourceBtn()->isEnabled());
 }
