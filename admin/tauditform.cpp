@@ -2,6 +2,7 @@
 
 #include "dbfields.h"
 #include "eoracleerror.h"
+#include "readtolast.h"
 #include "tappcontext.h"
 #include "tdbgrideasy.h"
 #include "toraclenavigator.h"
@@ -63,7 +64,9 @@ void TAuditForm::FormCreate()
 {
     for (int attempt = 1;; ++attempt) {
         try {
-            m_dataSet.open();
+            // Cancelled, the window opens empty; the navigator's Refresh reads it then.
+            runDataSetWork(&m_dataSet, this, QStringLiteral("Reading the audit trail"),
+                           [this] { m_dataSet.open(); });
             return;
         } catch (const EOracleError &e) {
             if (attempt < OpenAttempts)

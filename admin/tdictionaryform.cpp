@@ -90,7 +90,9 @@ TDictionaryForm::TDictionaryForm(TAppContext *context, QWidget *parent)
         },
         Qt::QueuedConnection);
 
-    m_dictQuery.open();
+    // Cancelled, the window opens empty; the navigator's Refresh reads the catalogue then.
+    runDataSetWork(&m_dictQuery, this, QStringLiteral("Reading the dictionary"),
+                   [this] { m_dictQuery.open(); });
 }
 
 TDictionaryForm::~TDictionaryForm()

@@ -16,7 +16,8 @@ class TDictionaryForm : public QWidget
 {
     Q_OBJECT
 public:
-    // Opens the catalogue; a database error there is thrown and no window is made.
+    // Opens the catalogue off the window's thread (Esc leaves it closed); a database error there
+    // is thrown and no window is made.
     explicit TDictionaryForm(TAppContext *context, QWidget *parent = nullptr);
     ~TDictionaryForm() override;
 

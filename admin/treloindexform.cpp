@@ -8,6 +8,7 @@
 #include "toracledataset.h"
 #include "toracledatasetmodel.h"
 #include "tradiogroup.h"
+#include "tsessionwork.h"
 #include "tuserinterface.h"
 #include "viewreads.h"
 
@@ -86,15 +87,22 @@ void TReloIndexForm::FormCreate()
 {
     TViewReads reads;
     QStringList tablespaces;
-    reads.read(QStringLiteral("DBA_TABLESPACES"), [&] {
-        m_context->QueryList(tablespaces,
-                             QStringLiteral("SELECT TABLESPACE_NAME FROM DBA_TABLESPACES"));
+    const bool read = runDataSetWork(m_indexes, this, QStringLiteral("Reading the indexes"), [&] {
+        reads.read(QStringLiteral("DBA_TABLESPACES"), [&] {
+            m_context->QueryList(tablespaces,
+                                 QStringLiteral("SELECT TABLESPACE_NAME FROM DBA_TABLESPACES"));
+        });
+        reads.read(QStringLiteral("ALL_INDEXES"), [&] { m_indexes->open(); });
+        raiseIfSessionWorkCancelled();
     });
+    // Cancelled, the lists stay empty and no view is reported as unreadable.
+    if (!read)
+        tablespaces.clear();
     m_destination->clear();
     m_destination->addItems(tablespaces);
     m_destination->setCurrentIndex(-1);
-    reads.read(QStringLiteral("ALL_INDEXES"), [&] { m_indexes->open(); });
-    reads.report(this);
+    if (read)
+        reads.report(this);
 }
 
 void TReloIndexForm::showColumns()

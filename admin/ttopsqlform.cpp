@@ -7,6 +7,7 @@
 #include "tdbgrideasy.h"
 #include "tno3dcombobox.h"
 #include "topsql.h"
+#include "tsessionwork.h"
 #include "tsqlareapanels.h"
 #include "tuserinterface.h"
 
@@ -151,7 +152,12 @@ TTopSQLForm::TTopSQLForm(TAppContext *context, QWidget *parent)
     connect(m_explain, &QPushButton::clicked, this, guarded([this] { Button2Click(); }, this));
 
     QStringList users;
-    m_context->QueryList(users, QStringLiteral("SELECT USERNAME FROM ALL_USERS ORDER BY USERNAME"));
+    // Cancelled, the box offers all users and any name typed into it.
+    if (!runSessionWork(this, QStringLiteral("Reading the user list"), [&] {
+            m_context->QueryList(
+                users, QStringLiteral("SELECT USERNAME FROM ALL_USERS ORDER BY USERNAME"));
+        }))
+        users.clear();
     m_user->addItems(users);
     m_user->insertItem(0, TopSql::allUsers());
     m_user->setCurrentIndex(0);

@@ -21,8 +21,8 @@ class TTopSQLForm : public QWidget
 {
     Q_OBJECT
 public:
-    // Fills the user box from the dictionary; a database error there is thrown and no window is
-    // made.
+    // Fills the user box from the dictionary off the window's thread (Esc leaves only all users
+    // in it); a database error there is thrown and no window is made.
     explicit TTopSQLForm(TAppContext *context, QWidget *parent = nullptr);
 
     TNo3dComboBox *No3dComboBox2() const { return m_user; }

@@ -259,12 +259,23 @@ void TUserForm::FormCreate()
 {
     TViewReads reads;
     QStringList tablespaces, roles;
-    reads.read(QStringLiteral("DBA_TABLESPACES"), [&] {
-        m_context->QueryList(tablespaces,
-                             QStringLiteral("SELECT TABLESPACE_NAME FROM DBA_TABLESPACES"));
-    });
-    reads.read(QStringLiteral("DBA_ROLES"),
-               [&] { m_context->QueryList(roles, QStringLiteral("SELECT ROLE FROM DBA_ROLES")); });
+    const bool read =
+        runSessionWork(this, QStringLiteral("Reading the tablespaces and roles"), [&] {
+            reads.read(QStringLiteral("DBA_TABLESPACES"), [&] {
+                m_context->QueryList(tablespaces,
+                                     QStringLiteral("SELECT TABLESPACE_NAME FROM DBA_TABLESPACES"));
+            });
+            reads.read(QStringLiteral("DBA_ROLES"), [&] {
+                m_context->QueryList(roles, QStringLiteral("SELECT ROLE FROM DBA_ROLES"));
+            });
+            raiseIfSessionWorkCancelled();
+        });
+    // Cancelled, the lists stay empty rather than show part of the truth, and no view is
+    // reported as unreadable.
+    if (!read) {
+        tablespaces.clear();
+        roles.clear();
+    }
     for (TNo3dComboBox *c : {m_defaultTablespace, m_temporaryTablespace}) {
         c->addItems(tablespaces);
         c->setCurrentIndex(-1);
@@ -275,7 +286,8 @@ void TUserForm::FormCreate()
         item->setCheckState(Qt::Unchecked);
     }
     m_src->addItems(roles);
-    reads.report(this);
+    if (read)
+        reads.report(this);
 }
 
 void TUserForm::tell(const QString &problem)

@@ -92,12 +92,15 @@ void TSessionWork::cancel()
 
 bool TSessionWork::eventFilter(QObject *watched, QEvent *event)
 {
-    // Esc anywhere in the busy window stops the work; other windows keep their Esc.
+    // Esc anywhere in the busy window stops the work; other windows keep their Esc. A window
+    // that reads while it is being made is not up yet: Esc in whatever window the user sees
+    // then stops its reading.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
         auto *widget = qobject_cast<QWidget *>(watched);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && widget &&
-            m_window && (widget == m_window || m_window->isAncestorOf(widget))) {
+            m_window &&
+            (widget == m_window || m_window->isAncestorOf(widget) || !m_window->isVisible())) {
             if (event->type() == QEvent::KeyPress)
                 cancel();
             event->accept();

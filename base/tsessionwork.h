@@ -22,7 +22,8 @@ class TSessionWork : public QObject
 {
     Q_OBJECT
 public:
-    // window: where Esc cancels, and which the context names as busy.
+    // window: where Esc cancels (anywhere while it is not shown yet, as when it reads while it
+    // is being made), and which the context names as busy.
     TSessionWork(TAppContext *context, QWidget *window);
     ~TSessionWork() override;
 

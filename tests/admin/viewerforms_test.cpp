@@ -188,3 +188,29 @@ TEST_F(Viewers, AFailedAuditTrailIsTriedOnceMoreThenReported)
     EXPECT_TRUE(second.OracleDataSet1()->active());
     EXPECT_TRUE(ui2.messages.isEmpty());
 }
+
+// A window whose first read waits on the server is not up yet: Esc in the window the user sees
+// stops the read, once, and the window opens empty without an error; its Refresh reads it then.
+TEST_F(Viewers, EscStopsTheAuditTrailsFirstReadAndTheWindowOpensEmpty)
+{
+    QStringList status;
+    QObject::connect(&ctx, &TAppContext::statusMessage,
+                     [&](const QString &text) { status << text; });
+    QWidget shown;
+    shown.show();
+    db.addHeldQuery(kAudit);
+    QTimer timer;
+    whenHeld(db, timer, [&] { QTest::keyClick(&shown, Qt::Key_Escape); });
+    TAuditForm form(&ctx);
+    EXPECT_FALSE(form.OracleDataSet1()->active());
+    EXPECT_EQ(db.sqlTexts().count(kAudit), 1) << "a cancelled read is not tried again";
+    EXPECT_EQ(status.last(), QStringLiteral("Reading the audit trail cancelled."));
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    db.clearResponses(kAudit);
+    db.addQuery(kAudit, kAuditColumns, {});
+    form.show();
+    form.OracleNavigator1()->click(TOracleNavigator::Refresh);
+    EXPECT_TRUE(form.OracleDataSet1()->active());
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
