@@ -3,11 +3,11 @@
 // main menu.
 #include "adminfixture.h"
 #include "adminscripts.h"
-#include "heldstatement.h"
 #include "qtprinters.h"
 #include "tadmform.h"
 #include "tfinddialog.h"
 #include "tno3dcombobox.h"
+#include "whenheld.h"
 
 #include <QFile>
 #include <QMenu>
@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <sys/stat.h>
 
@@ -226,8 +225,7 @@ TEST_F(AdminQueries, AListingThatWaitsOnTheServerKeepsThePaneUsableAndEscStopsIt
                 {{QStringLiteral("GRANT EXECUTE ON F TO YuOrRoLe;")}});
     db.addHeldQuery(QString::fromUtf8(kChoices[0].parts[1].sql));
     bool windowUsable = false, paneEditable = false, comboGreyed = false, viewSqlGreyed = false;
-    QTimer timer;
-    whenHeld(db, timer, [&] {
+    WhenHeld held(db, [&] {
         windowUsable = form->isEnabled();
         paneEditable = form->RichEdit1()->isEnabled() && !form->RichEdit1()->isReadOnly();
         comboGreyed = !form->ComboBox1()->isEnabled();

@@ -2,7 +2,6 @@
 // follows the catalogue, the navigator that follows the focus, the audit trail's one retry, and
 // data sets that never write back.
 #include "eoracleerror.h"
-#include "heldstatement.h"
 #include "qtprinters.h"
 #include "scripteddriver.h"
 #include "scriptedui.h"
@@ -11,12 +10,12 @@
 #include "tdbgrideasy.h"
 #include "tdictionaryform.h"
 #include "toraclenavigator.h"
+#include "whenheld.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -107,8 +106,7 @@ TEST_F(Viewers, AViewThatWaitsOnTheServerIsCancelledAndTheRowChosenMeanwhileRead
     db.clearResponses(QStringLiteral("SELECT * FROM ALL_TABLES"));
     db.addHeldQuery(QStringLiteral("SELECT * FROM ALL_TABLES"));
     bool busy = false, navigatorGreyed = false, boxGreyed = false, catalogueUsable = false;
-    QTimer timer;
-    whenHeld(db, timer, [&] {
+    WhenHeld held(db, [&] {
         busy = ctx.sessionBusy();
         navigatorGreyed = !form.OracleNavigator1()->isEnabled();
         boxGreyed = !form.ShowData()->isEnabled();
@@ -199,8 +197,7 @@ TEST_F(Viewers, EscStopsTheAuditTrailsFirstReadAndTheWindowOpensEmpty)
     QWidget shown;
     shown.show();
     db.addHeldQuery(kAudit);
-    QTimer timer;
-    whenHeld(db, timer, [&] { QTest::keyClick(&shown, Qt::Key_Escape); });
+    WhenHeld held(db, [&] { QTest::keyClick(&shown, Qt::Key_Escape); });
     TAuditForm form(&ctx);
     EXPECT_FALSE(form.OracleDataSet1()->active());
     EXPECT_EQ(db.sqlTexts().count(kAudit), 1) << "a cancelled read is not tried again";

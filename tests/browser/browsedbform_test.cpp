@@ -1,6 +1,5 @@
 // The browser window against the scripted driver: what selecting nodes and changing tabs shows,
 // which SQL the actions send, and what they ask first.
-#include "heldstatement.h"
 #include "qtprinters.h"
 #include "scripteddriver.h"
 #include "scriptedui.h"
@@ -8,6 +7,7 @@
 #include "tbrowsedbform.h"
 #include "tbrowserimages.h"
 #include "tregistry.h"
+#include "whenheld.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,7 +21,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -500,8 +499,7 @@ TEST_F(BrowseDBForm, AListingThatWaitsOnTheServerLeavesTheWindowUsableAndEscStop
 
     bool busy = false, paints = false, refreshGreyed = false, dropGreyed = false;
     int scrolledTo = -1;
-    QTimer timer;
-    whenHeld(db, timer, [&] {
+    WhenHeld held(db, [&] {
         busy = ctx.sessionBusy();
         paints = form->updatesEnabled() && !form->grab().isNull();
         refreshGreyed = !child<QToolButton>("SpeedButton6")->isEnabled();
@@ -556,8 +554,7 @@ TEST_F(BrowseDBForm, AnObjectSelectedWhileTheSessionIsBusyIsShownWhenItIsFree)
     db.addHeldQuery(infoSql);
 
     bool textReadable = false, comboGreyed = false;
-    QTimer timer;
-    whenHeld(db, timer, [&] {
+    WhenHeld held(db, [&] {
         comboGreyed = !child<QComboBox>("ComboBox1")->isEnabled();
         // The Structure tab holds no session: it is switched to and read meanwhile.
         tabs()->setCurrentIndex(0);
