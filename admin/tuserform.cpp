@@ -102,9 +102,11 @@ TUserForm::TUserForm(TAppContext *context, QWidget *parent) : QWidget(parent), m
     layout->addWidget(m_pages);
     layout->addLayout(buttons);
 
-    // What reads or changes the database waits, greyed, while a statement of any window runs;
-    // typing, moving grants between the lists and copying the script go on.
-    for (QWidget *w : std::initializer_list<QWidget *>{m_create, m_granteeKind, m_grantee, m_show})
+    // What reads or changes the database waits, greyed, while a statement of any window runs
+    // (copying the script too: on the privileges page it reads the lists again); typing and
+    // moving grants between the lists go on.
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_create, m_copy, m_granteeKind, m_grantee, m_show})
         m_context->greyWhileBusy(w);
     setProperty("usableWhileSessionBusy", true);
 
