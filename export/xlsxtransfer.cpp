@@ -10,9 +10,14 @@
 #include <QHash>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 #include <xlsxwriter.h>
 
 namespace {
@@ -88,52 +93,27 @@ public:
     // In constant-memory mode the library writes each finished row to a temporary file of the
     // sheet's and does not report a write that failed: a full disk would leave rows out of a
     // workbook that looks whole. The file's error flag tells, and errno, cleared before the
-    // row's cells, the system's reason.
-    void rowDone()
+    // rows' cells, the system's reason.
+    void checkSpooling()
     {
         if (m_sheet->optimize_tmpfile && std::ferror(m_sheet->optimize_tmpfile))
             failSpooling(errno);
         errno = 0;
     }
-    void text(int row, int column, QByteArrayView value, lxw_format *format = nullptr)
+    // A terminated string.
+    void text(int row, int column, const char *value, bool bold = false)
     {
-        // The library wants a terminated string: the cell's bytes go into one buffer that keeps
-        // its room from cell to cell. The grid's CR LF for a line break is the database's LF;
-        // most cells have no CR, and skip the search.
-        m_buffer.resize(value.size());
-        if (!value.isEmpty()) {
-            std::memcpy(m_buffer.data(), value.data(), size_t(value.size()));
-            if (std::memchr(value.data(), '\r', size_t(value.size())))
-                m_buffer.replace("\r\n", "\n");
-        }
-        check(worksheet_write_string(m_sheet, row, column, m_buffer.constData(), format), row,
+        check(worksheet_write_string(m_sheet, row, column, value, bold ? m_bold : nullptr), row,
               column);
     }
-    void header(int column, const QString &name) { text(0, column, name.toUtf8(), m_bold); }
-    void number(int row, int column, QByteArrayView digits)
+    void number(int row, int column, double value)
     {
-        bool ok = false;
-        const double v = QByteArray::fromRawData(digits.data(), digits.size()).toDouble(&ok);
-        if (!ok || !fitsACell(digits)) {
-            text(row, column, digits);
-            return;
-        }
-        check(worksheet_write_number(m_sheet, row, column, v, nullptr), row, column);
+        check(worksheet_write_number(m_sheet, row, column, value, nullptr), row, column);
     }
-    void date(int row, int column, QByteArrayView shown)
+    // A date as Excel's serial number, shown with or without its time of day.
+    void date(int row, int column, double serial, bool timeOfDay)
     {
-        // Excel's dates begin in 1900; anything else (and a date with a fraction of a second, a
-        // zone or an era, which the regional form does not hold) keeps its text.
-        const QDateTime d = parsedDate(shown);
-        if (!d.isValid() || d.date().year() < 1900) {
-            text(row, column, shown);
-            return;
-        }
-        const QTime t = d.time();
-        lxw_datetime dt = {d.date().year(), d.date().month(), d.date().day(), t.hour(), t.minute(),
-                           double(t.second())};
-        const bool timeOfDay = t != QTime(0, 0);
-        check(worksheet_write_datetime(m_sheet, row, column, &dt, timeOfDay ? m_dateTime : m_date),
+        check(worksheet_write_number(m_sheet, row, column, serial, timeOfDay ? m_dateTime : m_date),
               row, column);
     }
     void close()
@@ -168,22 +148,6 @@ public:
     }
 
 private:
-    // Reading the regional text back is the costly part of a date cell (several formats are
-    // tried); a date column repeats its days, so each text is parsed once, within a bound.
-    QDateTime parsedDate(QByteArrayView shown)
-    {
-        const QByteArray key = shown.toByteArray();
-        const auto found = m_dates.constFind(key);
-        if (found != m_dates.cend())
-            return *found;
-        if (m_dates.size() >= 65536)
-            m_dates.clear();
-        const QDateTime d = parseRegionalDate(QString::fromUtf8(shown));
-        m_dates.insert(key, d);
-        return d;
-    }
-    QHash<QByteArray, QDateTime> m_dates;
-
     [[noreturn]] void failSpooling(int reason)
     {
         throw EFileError(m_target, reason != 0
@@ -211,7 +175,7 @@ private:
 
     SafeFile m_file;
     QString m_target, m_temporary;
-    QByteArray m_name, m_tmpdir, m_buffer;
+    QByteArray m_name, m_tmpdir;
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     QList<lxw_worksheet *> m_allSheets;
@@ -219,55 +183,256 @@ private:
     int m_sheets = 0;
 };
 
+// Rows on their way from the reading thread to the writing one, a batch at a time: the
+// conversions and the fetch of the next rows go on while the library formats and compresses
+// these. Texts wait in one buffer per batch, each ended by a NUL as the library wants them.
+struct CellBatch
+{
+    enum Kind : quint8 { Text, Header, Number, Date, DateTime, NewSheet };
+    struct Cell
+    {
+        Kind kind;
+        int row;
+        int column;
+        double number;  // a number, or a date's serial
+        qsizetype text; // where a text starts in texts
+    };
+    std::vector<Cell> cells;
+    QByteArray texts;
+    int rows = 0;
+
+    void addText(Kind kind, int row, int column, QByteArrayView value)
+    {
+        const qsizetype at = texts.size();
+        texts.append(value.data(), value.size());
+        // The grid's CR LF for a line break is the database's LF; most cells have no CR.
+        if (std::memchr(value.data(), '\r', size_t(value.size()))) {
+            QByteArray cell = texts.sliced(at).replace("\r\n", "\n");
+            texts.truncate(at);
+            texts.append(cell);
+        }
+        texts.append('\0');
+        cells.push_back({kind, row, column, 0, at});
+    }
+};
+
+// The writing thread, with a short queue of batches between it and the reading one, so that
+// memory stays bounded whichever side is slower. A failure of the writer stops the reader at its
+// next batch, with the writer's error; a reader that stops (an error, a cancel) stops the writer.
+class XlsxPipe
+{
+public:
+    explicit XlsxPipe(XlsxWriter &out) : m_out(out), m_thread([this] { write(); }) {}
+    // Abandoned (the reading failed or was cancelled): what waits is not written.
+    ~XlsxPipe() { stop(true); }
+
+    // Hands a batch over, waiting while the queue is full; raises the writer's error.
+    void push(CellBatch batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_queue.size() < kQueued || m_failure || m_ending; });
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        m_queue.push_back(std::move(batch));
+        m_changed.notify_all();
+    }
+    // Waits until every batch is written; raises the writer's error.
+    void finish()
+    {
+        stop(false);
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+
+private:
+    static constexpr size_t kQueued = 4;
+
+    void stop(bool abandon)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ending = true;
+            if (abandon)
+                m_queue.clear();
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void write()
+    {
+        try {
+            for (;;) {
+                CellBatch batch;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_changed.wait(lock, [this] { return !m_queue.empty() || m_ending; });
+                    if (m_queue.empty())
+                        return;
+                    batch = std::move(m_queue.front());
+                    m_queue.pop_front();
+                }
+                m_changed.notify_all();
+                errno = 0;
+                for (const CellBatch::Cell &c : batch.cells) {
+                    const char *text = batch.texts.constData() + c.text;
+                    switch (c.kind) {
+                    case CellBatch::NewSheet:
+                        m_out.newSheet();
+                        break;
+                    case CellBatch::Header:
+                    case CellBatch::Text:
+                        m_out.text(c.row, c.column, text, c.kind == CellBatch::Header);
+                        break;
+                    case CellBatch::Number:
+                        m_out.number(c.row, c.column, c.number);
+                        break;
+                    case CellBatch::Date:
+                    case CellBatch::DateTime:
+                        m_out.date(c.row, c.column, c.number, c.kind == CellBatch::DateTime);
+                        break;
+                    }
+                }
+                m_out.checkSpooling();
+            }
+        } catch (...) {
+            std::lock_guard lock(m_mutex);
+            m_failure = std::current_exception();
+            m_queue.clear();
+        }
+        m_changed.notify_all();
+    }
+
+    XlsxWriter &m_out;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<CellBatch> m_queue;
+    std::exception_ptr m_failure;
+    bool m_ending = false;
+    std::thread m_thread;
+};
+
+// The reading side's conversions: the display text of a value into the cell it becomes.
+class CellConverter
+{
+public:
+    void number(CellBatch &batch, int row, int column, QByteArrayView digits)
+    {
+        bool ok = false;
+        const double v = QByteArray::fromRawData(digits.data(), digits.size()).toDouble(&ok);
+        if (!ok || !fitsACell(digits)) {
+            batch.addText(CellBatch::Text, row, column, digits);
+            return;
+        }
+        batch.cells.push_back({CellBatch::Number, row, column, v, 0});
+    }
+    void date(CellBatch &batch, int row, int column, QByteArrayView shown)
+    {
+        // Excel's dates begin in 1900; anything else (and a date with a fraction of a second, a
+        // zone or an era, which the regional form does not hold) keeps its text.
+        const Serial serial = serialOf(shown);
+        if (!serial.valid) {
+            batch.addText(CellBatch::Text, row, column, shown);
+            return;
+        }
+        batch.cells.push_back({serial.timeOfDay ? CellBatch::DateTime : CellBatch::Date, row,
+                               column, serial.value, 0});
+    }
+
+private:
+    struct Serial
+    {
+        bool valid = false;
+        bool timeOfDay = false;
+        double value = 0;
+    };
+    // Reading the regional text back is the costly part of a date cell (several formats are
+    // tried); a date column repeats its days, so each text is read once, within a bound.
+    Serial serialOf(QByteArrayView shown)
+    {
+        const QByteArray key = shown.toByteArray();
+        const auto found = m_dates.constFind(key);
+        if (found != m_dates.cend())
+            return *found;
+        if (m_dates.size() >= 65536)
+            m_dates.clear();
+        Serial serial;
+        const QDateTime d = parseRegionalDate(QString::fromUtf8(shown));
+        if (d.isValid() && d.date().year() >= 1900) {
+            const QTime t = d.time();
+            lxw_datetime dt = {d.date().year(), d.date().month(), d.date().day(),
+                               t.hour(),        t.minute(),       double(t.second())};
+            serial = {true, t != QTime(0, 0), lxw_datetime_to_excel_datetime(&dt)};
+        }
+        m_dates.insert(key, serial);
+        return serial;
+    }
+    QHash<QByteArray, Serial> m_dates;
+};
+
 } // namespace
 
 void TransferToXlsxFile(TOracleDataSet *dataSet, const QString &fileName,
                         const TTransferProgress &progress, int rowsPerSheet)
 {
+    // A batch is some thousands of cells: few hand-overs, little memory waiting.
+    constexpr int kBatchCells = 8192;
     XlsxWriter out(fileName);
-    walkDataSetFromFirstRow(dataSet, [&] {
-        const int fields = dataSet->fieldCount();
-        if (fields > 16384)
-            throw std::runtime_error("A worksheet has 16384 columns: the result has more.");
-        QList<TFieldType> types;
-        for (int i = 0; i < fields; ++i)
-            types << dataSet->fieldType(i);
-        auto startSheet = [&] {
-            out.newSheet();
+    {
+        XlsxPipe pipe(out);
+        CellConverter convert;
+        walkDataSetFromFirstRow(dataSet, [&] {
+            const int fields = dataSet->fieldCount();
+            if (fields > 16384)
+                throw std::runtime_error("A worksheet has 16384 columns: the result has more.");
+            QList<TFieldType> types;
             for (int i = 0; i < fields; ++i)
-                out.header(i, dataSet->fieldName(i));
-        };
-        startSheet();
-        qint64 rows = 0;
-        int row = 0;
-        while (!dataSet->eof()) {
-            if (row == rowsPerSheet) {
-                startSheet();
-                row = 0;
-            }
-            ++row;
-            for (int i = 0; i < fields; ++i) {
-                if (dataSet->fieldIsNull(i))
-                    continue;
-                const QByteArrayView value = dataSet->fieldAsUtf8(i);
-                switch (types[i]) {
-                case TFieldType::Integer:
-                case TFieldType::Float:
-                    out.number(row, i, value);
-                    break;
-                case TFieldType::Date:
-                    out.date(row, i, value);
-                    break;
-                default:
-                    out.text(row, i, value);
+                types << dataSet->fieldType(i);
+            CellBatch batch;
+            auto startSheet = [&] {
+                batch.cells.push_back({CellBatch::NewSheet, 0, 0, 0, 0});
+                for (int i = 0; i < fields; ++i)
+                    batch.addText(CellBatch::Header, 0, i, dataSet->fieldName(i).toUtf8());
+            };
+            startSheet();
+            qint64 rows = 0;
+            int row = 0;
+            while (!dataSet->eof()) {
+                if (row == rowsPerSheet) {
+                    startSheet();
+                    row = 0;
+                }
+                ++row;
+                for (int i = 0; i < fields; ++i) {
+                    if (dataSet->fieldIsNull(i))
+                        continue;
+                    const QByteArrayView value = dataSet->fieldAsUtf8(i);
+                    switch (types[i]) {
+                    case TFieldType::Integer:
+                    case TFieldType::Float:
+                        convert.number(batch, row, i, value);
+                        break;
+                    case TFieldType::Date:
+                        convert.date(batch, row, i, value);
+                        break;
+                    default:
+                        // An empty text writes no cell: the readers keep none.
+                        if (!value.isEmpty())
+                            batch.addText(CellBatch::Text, row, i, value);
+                    }
+                }
+                ++rows;
+                if (progress && !progress(rows))
+                    throw std::runtime_error(transferCancelledText().toStdString());
+                nextTransferRow(dataSet, rows, fileName);
+                if (batch.cells.size() >= size_t(kBatchCells)) {
+                    pipe.push(std::move(batch));
+                    batch = CellBatch();
                 }
             }
-            out.rowDone();
-            ++rows;
-            if (progress && !progress(rows))
-                throw std::runtime_error(transferCancelledText().toStdString());
-            nextTransferRow(dataSet, rows, fileName);
-        }
-    });
+            pipe.push(std::move(batch));
+        });
+        pipe.finish();
+    }
     out.close();
 }
