@@ -196,10 +196,15 @@ TPERFForm::TPERFForm(TAppContext *context, QWidget *parent)
             guarded([this](int tab) { PageControl1Change(tab); }, this));
 
     const bool oracle8 = m_context->IsOracle8();
-    if (oracle8)
-        m_instanceQuery.open();
     m_oracle8->setVisible(oracle8);
-    m_sessionQuery.open();
+    // Cancelled, the window opens with no sessions listed; Refresh reads them then.
+    readAway(QStringLiteral("Reading the sessions"),
+             [this, oracle8] {
+                 if (oracle8)
+                     m_instanceQuery.open();
+                 m_sessionQuery.open();
+             },
+             {&m_instanceQuery, &m_sessionQuery});
     // While another window's statement holds the session, what reads the database waits,
     // greyed; the pages read so far can still be looked at.
     for (QObject *o :
