@@ -346,15 +346,21 @@ TEST(GridValues, NullIsShownApartFromEmptyTextAndLongValuesGetATip)
     TRegistry::setFilePath(QString());
 }
 
+// Grids whose reading goes off the window's thread, on the application's session.
+class GridReadToLast : public ::testing::Test
+{
+protected:
+    GridReadToLast() { ctx.OracleSession1()->logOn(); }
+    ScriptedDatabase db;
+    TScriptedUserInterface ui;
+    TAppContext ctx{db.factory()};
+};
+
 // Ctrl+End reads to the last row off the window's thread: the window goes on (its grid shows no
 // rows meanwhile, and the session is busy), Esc stops a read that waits on the server, the rows
 // read so far stay and the grid stands on the last of them.
-TEST(GridReadToLast, CtrlEndReadsOffTheWindowsThreadAndEscStopsAWaitingRead)
+TEST_F(GridReadToLast, CtrlEndReadsOffTheWindowsThreadAndEscStopsAWaitingRead)
 {
-    ScriptedDatabase db;
-    TScriptedUserInterface ui;
-    TAppContext ctx(db.factory());
-    ctx.OracleSession1()->logOn();
     QList<QVariantList> rows;
     for (int i = 1; i <= 12; ++i)
         rows.append({QString::number(i)});
@@ -393,12 +399,8 @@ TEST(GridReadToLast, CtrlEndReadsOffTheWindowsThreadAndEscStopsAWaitingRead)
 // The navigator's Refresh runs the query again off the window's thread: the session is busy
 // meanwhile, Esc in the window stops a statement that waits on the server (the data set is then
 // closed and the status bar says so, with no error box), and the next Refresh reads again.
-TEST(GridReadToLast, NavigatorRefreshRunsOffTheWindowsThreadAndEscStopsIt)
+TEST_F(GridReadToLast, NavigatorRefreshRunsOffTheWindowsThreadAndEscStopsIt)
 {
-    ScriptedDatabase db;
-    TScriptedUserInterface ui;
-    TAppContext ctx(db.factory());
-    ctx.OracleSession1()->logOn();
     const QString sql = QStringLiteral("select n from t");
     db.addQuery(sql, QStringList{"N"}, {{1}, {2}});
     TOracleDataSet ds(ctx.OracleSession1());
@@ -443,12 +445,8 @@ TEST(GridReadToLast, NavigatorRefreshRunsOffTheWindowsThreadAndEscStopsIt)
 
 // A refresh that brings back the same columns keeps what the user did to them (widths, hidden
 // columns) and only the rows come anew; a query with other columns sizes them afresh.
-TEST(GridReadToLast, ARefreshWithTheSameColumnsKeepsTheirWidthsAndHiddenColumns)
+TEST_F(GridReadToLast, ARefreshWithTheSameColumnsKeepsTheirWidthsAndHiddenColumns)
 {
-    ScriptedDatabase db;
-    TScriptedUserInterface ui;
-    TAppContext ctx(db.factory());
-    ctx.OracleSession1()->logOn();
     const QString sql = QStringLiteral("select a, b, c from t");
     db.addQuery(sql, QStringList{"A", "B", "C"}, {{1, 2, 3}});
     TOracleDataSet ds(ctx.OracleSession1());
