@@ -2,6 +2,9 @@
 
 #include "biffbytes.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 constexpr quint16 rtSST = 0x00FC;
 constexpr quint16 rtContinue = 0x003C;
@@ -120,16 +123,24 @@ void TSharedStringTable::clear()
 
 QByteArray TSharedStringTable::records(int maxBody) const
 {
+    // Written through a cursor into room made ahead: a table holds hundreds of thousands of
+    // short entries, and appending them one by one to the array costs more than copying them.
     QByteArray out;
-    out.reserve(m_pool.size() + m_pool.size() / maxBody * 8 + 64);
+    out.resize(m_pool.size() + m_pool.size() / maxBody * 8 + 64);
+    qsizetype used = 0;
+    auto room = [&](qsizetype n) {
+        if (used + n > out.size())
+            out.resize(std::max(out.size() * 2, used + n));
+        return out.data() + used;
+    };
     qsizetype bodyStart = 0;
     int bodySize = 0;
     auto openBody = [&](quint16 type) {
-        bodyStart = out.size();
-        out.resize(bodyStart + 4);
-        auto *h = reinterpret_cast<quint8 *>(out.data() + bodyStart);
+        bodyStart = used;
+        auto *h = reinterpret_cast<quint8 *>(room(4));
         putWord(h, 0, type);
         putWord(h, 2, 0);
+        used += 4;
         bodySize = 0;
     };
     auto closeBody = [&] {
@@ -137,7 +148,8 @@ QByteArray TSharedStringTable::records(int maxBody) const
                 static_cast<quint16>(bodySize));
     };
     auto append = [&](const char *p, int n) {
-        out.append(p, n);
+        std::memcpy(room(n), p, size_t(n));
+        used += n;
         bodySize += n;
     };
 
@@ -174,5 +186,6 @@ QByteArray TSharedStringTable::records(int maxBody) const
         }
     }
     closeBody();
+    out.truncate(used);
     return out;
 }
