@@ -137,7 +137,7 @@ TEST(Faults, AKilledSessionOrAStoppedServerFailsTheRunAndCommitsNothing)
     cluster.psql(QStringLiteral("create table scott.fault_run (id int); "
                                 "alter table scott.fault_run owner to scott"));
 
-    for (const QString fault : {QStringLiteral("kill"), QStringLiteral("stop")}) {
+    for (const QString &fault : {QStringLiteral("kill"), QStringLiteral("stop")}) {
         SCOPED_TRACE(fault.toStdString());
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("rows.txt"));
