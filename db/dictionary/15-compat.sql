@@ -84,6 +84,19 @@ CREATE OR REPLACE FUNCTION sys.hextoraw(hex text) RETURNS bytea
 CREATE OR REPLACE FUNCTION sys.rawtohex(raw bytea) RETURNS text
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT upper(encode(raw, 'hex')) $$;
 
+-- Oracle's REPLACE takes the replacement as optional (REPLACE(s, search) removes every search)
+-- and reads a NULL search or replacement as the empty text: a NULL search leaves s as it is, a
+-- NULL replacement removes. PostgreSQL has only the three-argument form, NULL when any argument
+-- is. An empty result is NULL, as every empty text is in Oracle. Declared with pg_catalog's
+-- argument types, in sys, which Torvane's sessions search first.
+CREATE OR REPLACE FUNCTION sys.replace(s text, search text, replacement text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  AS $$ SELECT NULLIF(CASE WHEN search IS NULL OR search = '' THEN s
+                           ELSE pg_catalog.replace(s, search, coalesce(replacement, '')) END, '') $$;
+CREATE OR REPLACE FUNCTION sys.replace(s text, search text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  AS $$ SELECT sys.replace(s, search, NULL) $$;
+
 -- Oracle's || skips NULL ('a' || NULL || 'b' is 'ab') and gives NULL only when nothing is left,
 -- since an empty text is NULL there; PostgreSQL's gives NULL when either side is. These
 -- operators have the argument types of PostgreSQL's own text concatenations, so that in a search

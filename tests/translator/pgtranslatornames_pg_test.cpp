@@ -59,3 +59,24 @@ TEST_F(Translated, DecodeAndMinusWorkAsOracles)
                                              "select deptno from scott.emp")),
               QStringList{"40"});
 }
+
+// Oracle's REPLACE: the replacement is optional, a NULL search or replacement reads as the empty
+// text, and an empty result is NULL.
+TEST_F(Translated, ReplaceWorksAsOracles)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"replace('abcb', 'b')", "ac"},
+        {"replace('abc', null)", "abc"},
+        {"replace('abc', '')", "abc"},
+        {"replace('abc', 'b', null)", "ac"},
+        {"replace('a.b.c', '.', '-')", "a-b-c"},
+        {"nvl(replace('bb', 'b'), '<null>')", "<null>"},
+        {"nvl(replace(null, 'b'), '<null>')", "<null>"},
+        {"replace(ename, 'L')", "AEN"},
+    };
+    for (const auto &[expression, expected] : cases)
+        EXPECT_EQ(value(QStringLiteral("select %1 from scott.emp where empno = 7499")
+                            .arg(QLatin1String(expression))),
+                  QLatin1String(expected))
+            << expression;
+}
