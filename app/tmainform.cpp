@@ -141,14 +141,6 @@ QAction *TMainForm::addCommand(QMenu *menu, const QString &name, const QString &
     return a;
 }
 
-void TMainForm::notAvailable(const QString &caption)
-{
-    QString name = caption;
-    name.remove(u'&');
-    emit toolNotAvailable(name);
-    showMessage(QStringLiteral("%1 is not available yet in this version of Torvane.").arg(name), this);
-}
-
 void TMainForm::buildMenus()
 {
     QMenu *db = menuBar()->addMenu(QStringLiteral("&DataBase"));

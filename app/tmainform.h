@@ -96,10 +96,6 @@ public:
     // The windows docked in a panel.
     QList<QDockWidget *> dockedIn(Qt::DockWidgetArea panel) const;
 
-signals:
-    // A command whose window has not been built yet.
-    void toolNotAvailable(const QString &caption);
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -112,7 +108,6 @@ private:
                         const QKeySequence &shortcut = {});
     void afterLogOn();
     void exportDataSetChanged(TOracleDataSet *dataSet);
-    void notAvailable(const QString &caption);
     // Opens an administration window with its help context.
     QMdiSubWindow *openAdminChild(QWidget *window, int helpContext);
     void runBlock(const QStringList &lines);
