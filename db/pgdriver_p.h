@@ -9,6 +9,7 @@
 #include "pgtranslator.h"
 #include "sqltext.h"
 
+#include <QSet>
 #include <libpq-fe.h>
 #include <memory>
 #include <vector>
@@ -40,6 +41,24 @@ struct PgLink
     PGconn *conn = nullptr;
     QString lostText;
     int warnings = 0;
+    // A cursor's name follows from its statement's text, so that a query read again is declared
+    // with the same text and the statement statistics count its runs as one statement's; the
+    // same statement open twice at once gets a suffix. A name is given back only once its
+    // cursor is closed on the server.
+    QSet<QByteArray> cursorNames;
+    QByteArray takeCursorName(QByteArrayView statement)
+    {
+        quint32 hash = 2166136261u; // FNV-1a: the same number in every session and release
+        for (char c : statement)
+            hash = (hash ^ quint8(c)) * 16777619u;
+        const QByteArray base = "torvane_c" + QByteArray::number(hash);
+        QByteArray name = base;
+        for (int n = 2; cursorNames.contains(name); ++n)
+            name = base + '_' + QByteArray::number(n);
+        cursorNames.insert(name);
+        return name;
+    }
+    void giveBackCursorName(const QByteArray &name) { cursorNames.remove(name); }
 };
 
 struct PgCommand
@@ -60,11 +79,14 @@ class PgConnection;
 class PgCursor : public DbCursor
 {
 public:
+    // ownsName: the name was taken from the link (PgLink::takeCursorName) and is given back when
+    // the cursor is closed on the server.
     PgCursor(PgConnection *owner, std::shared_ptr<PgLink> link, QByteArray name,
-             QList<DbColumn> cols, PgResult first, bool serverCursor, int firstAsked = 0)
+             QList<DbColumn> cols, PgResult first, bool serverCursor, int firstAsked = 0,
+             bool ownsName = false)
         : m_owner(owner), m_link(std::move(link)), m_name(std::move(name)),
           m_cols(std::move(cols)), m_first(std::move(first)), m_serverCursor(serverCursor),
-          m_firstAsked(firstAsked)
+          m_firstAsked(firstAsked), m_ownsName(ownsName)
     {
         // A first block smaller than asked for means the cursor is at its end.
         m_exhausted = !m_serverCursor || (m_first && PQntuples(m_first.get()) < m_firstAsked);
@@ -94,6 +116,7 @@ private:
     // The cursor no longer needs the transaction it was opened in: it has read its last row or
     // was closed.
     void finished();
+    void giveBackName();
     void sendPrefetch(int rows);
     // Takes the rows of a fetch's answer, or raises its error.
     std::unique_ptr<DbRowBlock> takeAnswer(std::vector<PgResult> res, size_t fetchIndex, int asked);
@@ -105,6 +128,7 @@ private:
     PgResult m_first;
     bool m_serverCursor;
     int m_firstAsked;
+    bool m_ownsName;
     bool m_open = true;
     bool m_closedOnServer = false;
     bool m_exhausted = false;
@@ -305,7 +329,6 @@ private:
     std::shared_ptr<PgLink> m_link;
     // Made at each logon; it outlives the connection in the hands of whoever cancels.
     std::shared_ptr<DbCanceller> m_canceller;
-    int m_cursorSeq = 0;
     bool m_collectOutput = false;
     QStringList m_output;
     PgCursor *m_pending = nullptr;

@@ -141,11 +141,19 @@ std::unique_ptr<DbRowBlock> PgCursor::takeAnswer(std::vector<PgResult> res, size
     return b;
 }
 
+void PgCursor::giveBackName()
+{
+    if (std::exchange(m_ownsName, false))
+        m_link->giveBackCursorName(m_name);
+}
+
 QByteArray PgCursor::closeOnServer()
 {
     if (!m_open || !m_serverCursor || m_closedOnServer || m_inFlight)
         return QByteArray();
     m_closedOnServer = true;
+    // The CLOSE goes before anything sent after it: the name is free for the next cursor.
+    giveBackName();
     return m_name;
 }
 
@@ -209,6 +217,8 @@ void PgCursor::close()
         cmds.push_back({kRelease, {}, {}});
     }
     auto res = m_owner->pipeline(cmds);
+    // Closed now, or gone before (a CLOSE fails only for a cursor the server no longer has).
+    giveBackName();
     for (auto &r : res) {
         if (r && PQresultStatus(r.get()) == PGRES_FATAL_ERROR) {
             if (!idle)

@@ -7,7 +7,9 @@
 #include "sqltokenizer.h"
 #include "textposition.h"
 
+#include <QScopeGuard>
 #include <optional>
+#include <utility>
 
 namespace pgdriver {
 namespace {
@@ -472,7 +474,14 @@ DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBi
         st.kind == PgStatementKind::Dml || st.kind == PgStatementKind::LockingQuery;
     QByteArray cursorName;
     if (query)
-        cursorName = "torvane_c" + QByteArray::number(++m_cursorSeq);
+        cursorName = m_link->takeCursorName(cmd.sql);
+    // A statement that fails leaves no cursor on the server (its savepoint or its read
+    // transaction is rolled back): the name is free again unless a cursor took it.
+    bool nameTaken = query;
+    const auto freeName = qScopeGuard([&] {
+        if (nameTaken)
+            m_link->giveBackCursorName(cursorName);
+    });
     std::vector<PgCommand> cmds;
     std::vector<PgResult> res;
     size_t stmtIndex = 0;
@@ -588,7 +597,8 @@ DbExecResult PgConnection::executeOne(const QString &oracleSql, const QList<DbBi
         PgResult first = std::move(res[stmtIndex + 1]);
         auto cols = columnsOf(first.get());
         auto cursor = std::make_unique<PgCursor>(this, m_link, cursorName, cols, std::move(first),
-                                                 true, qMax(1, firstFetch));
+                                                 true, qMax(1, firstFetch),
+                                                 std::exchange(nameTaken, false));
         if (!changes && !m_changes)
             holdReadTransaction(cursor.get());
         out.cursor = std::move(cursor);

@@ -220,12 +220,13 @@ SELECT 'SQL AREA'::text AS namespace,
  WHERE s.dbid = (SELECT oid FROM pg_database WHERE datname = current_database());
 
 -- Torvane reads a query through a held cursor, "DECLARE torvane_cN NO SCROLL CURSOR WITH HOLD
--- FOR <query>", which pg_stat_statements records whole: the statement is the query.
+-- FOR <query>" (N from a hash of the query, with "_2", "_3" for the same query open twice at
+-- once), which pg_stat_statements records whole: the statement is the query.
 CREATE OR REPLACE FUNCTION sys.torvane_statement_text(query text) RETURNS text
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
   AS $$
     SELECT regexp_replace(query,
-             '^\s*DECLARE\s+torvane_c[0-9]+\s+NO\s+SCROLL\s+CURSOR\s+WITH\s+HOLD\s+FOR\s+', '', 'i')
+             '^\s*DECLARE\s+torvane_c[0-9_]+\s+NO\s+SCROLL\s+CURSOR\s+WITH\s+HOLD\s+FOR\s+', '', 'i')
   $$;
 
 -- The shared SQL area: one row per statement pg_stat_statements tracks in this database.

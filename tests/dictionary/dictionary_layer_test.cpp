@@ -345,7 +345,22 @@ TEST(DictionarySessions, VSessionShowsEverySessionWithSidAndSerial)
 
 TEST(DictionarySessions, AStatementAppearsInTheSqlAreaOfItsUser)
 {
-    ASSERT_EQ(q("SCOTT", QStringLiteral("select count(*) torvane_sqlarea_probe from emp")).error, QString());
+    // Run three times in one session, with another statement's cursor open meanwhile: one
+    // statement of three executions, as Oracle counts them.
+    {
+        auto scott = logOnTestSession(QStringLiteral("SCOTT"));
+        TOracleQuery open(scott.get());
+        open.setReadBuffer(5);
+        open.sql() << QStringLiteral("select empno from emp");
+        for (int run = 0; run < 3; ++run) {
+            if (run == 1)
+                open.execute();
+            TOracleQuery probe(scott.get());
+            probe.sql() << QStringLiteral("select count(*) torvane_sqlarea_probe from emp");
+            probe.execute();
+            ASSERT_FALSE(probe.eof());
+        }
+    }
     const QueryResult r = runQuery(
         QStringLiteral("SYSTEM"),
         {QStringLiteral("select v.* from v$sqlarea v"),
@@ -359,11 +374,12 @@ TEST(DictionarySessions, AStatementAppearsInTheSqlAreaOfItsUser)
     for (const QStringList &row : r.rows) {
         if (!row.value(text).contains(QLatin1String("torvane_sqlarea_probe")))
             continue;
-        found = true;
         // The query as the user wrote it, without the cursor Torvane read it through.
         EXPECT_TRUE(row.value(text).startsWith(QLatin1String("select count(*) torvane_sqlarea_probe")))
             << row.value(text).toStdString();
-        EXPECT_GE(row.value(executions).toLongLong(), 1);
+        EXPECT_FALSE(found) << "the probe is in V$SQLAREA more than once";
+        found = true;
+        EXPECT_GE(row.value(executions).toLongLong(), 3);
         EXPECT_GE(row.value(gets).toLongLong(), 1);
     }
     EXPECT_TRUE(found) << "the probe is not in SCOTT's part of V$SQLAREA";
