@@ -4,6 +4,7 @@
 // nothing that the script did not commit.
 #include "qtprinters.h"
 #include "testdb.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,19 +24,6 @@ struct ProgramRun
     int status;
     QString out, err;
 };
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // torvane as SCOTT on database, its files limited to fileSizeLimit bytes when that is above 0:
 // a file that would grow past it fails to, as on a full disk. Started, not waited for.

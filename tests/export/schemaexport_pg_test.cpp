@@ -5,6 +5,7 @@
 #include "qtprinters.h"
 #include "tappcontext.h"
 #include "testdb.h"
+#include "testfiles.h"
 #include "toracledataset.h"
 #include "toraclequery.h"
 #include "toraclesession.h"
@@ -37,12 +38,6 @@ ProgramRun torvane(const QStringList &arguments, const QString &locale = QString
     p.waitForFinished(120000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
 const QString kRows = QStringLiteral(

@@ -5,6 +5,7 @@
 #include "qtprinters.h"
 #include "resulttransfer.h"
 #include "testdb.h"
+#include "testfiles.h"
 #include "toracledataset.h"
 #include "toraclequery.h"
 #include "toraclesession.h"
@@ -66,12 +67,6 @@ QJsonArray expectedCells(int rows)
         }
     }
     return cells;
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
 class PgTransfer : public ::testing::Test

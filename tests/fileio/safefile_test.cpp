@@ -1,6 +1,7 @@
 // Output files: a target changes only when a whole new file is in place, and nothing that is not
 // a regular file is ever touched.
 #include "safefile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,19 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // The message of the EFileError that writing bytes to path raises, or empty text.
 QString writeError(const QString &path, const QByteArray &bytes)
@@ -76,13 +64,13 @@ TEST(SafeFile, WritesNewAndReplacesExistingFilesKeepingTheirMode)
     QTemporaryDir dir;
     const QString fresh = dir.filePath("fresh.txt");
     writeFileSafely(fresh, "new");
-    EXPECT_EQ(contentOf(fresh), "new");
+    EXPECT_EQ(contents(fresh), "new");
 
     const QString old = dir.filePath("old.txt");
     put(old, "old content that is longer");
     ASSERT_EQ(chmod(QFile::encodeName(old).constData(), 0640), 0);
     writeFileSafely(old, "short");
-    EXPECT_EQ(contentOf(old), "short");
+    EXPECT_EQ(contents(old), "short");
     struct stat st
     {
     };
@@ -109,7 +97,7 @@ TEST(SafeFile, ACancelledOrAbandonedFileLeavesTheTargetAsItWas)
         f.open();
         f.write("never committed");
     }
-    EXPECT_EQ(contentOf(path), "kept");
+    EXPECT_EQ(contents(path), "kept");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList{"kept.txt"});
 }
@@ -134,7 +122,7 @@ TEST(SafeFile, AFullDiskFailsWithTheSystemsReasonAndKeepsTheTarget)
             return QStringLiteral("no error");
         });
         EXPECT_EQ(reason, path + QStringLiteral(": File too large")) << piece;
-        EXPECT_EQ(contentOf(path), "the old workbook");
+        EXPECT_EQ(contents(path), "the old workbook");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
                   QStringList{"big.txt"});
     }
@@ -189,14 +177,14 @@ TEST(SafeFile, ALinkStaysALinkAndTheFileItNamesIsReplaced)
     ASSERT_TRUE(QFile::link(QStringLiteral("script.sql"), link));
     writeFileSafely(link, "new");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(contentOf(target), "new");
+    EXPECT_EQ(contents(target), "new");
 
     // A link to a file not made yet makes that file.
     const QString dangling = dir.filePath("dangling.sql");
     ASSERT_TRUE(QFile::link(dir.filePath("later.sql"), dangling));
     writeFileSafely(dangling, "later");
     EXPECT_TRUE(QFileInfo(dangling).isSymLink());
-    EXPECT_EQ(contentOf(dir.filePath("later.sql")), "later");
+    EXPECT_EQ(contents(dir.filePath("later.sql")), "later");
 }
 
 TEST(SafeFile, AFileTheUserMayNotWriteIsNotReplaced)
@@ -208,5 +196,5 @@ TEST(SafeFile, AFileTheUserMayNotWriteIsNotReplaced)
     put(path, "read only");
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
     EXPECT_EQ(writeError(path, "x"), path + QStringLiteral(": Permission denied"));
-    EXPECT_EQ(contentOf(path), "read only");
+    EXPECT_EQ(contents(path), "read only");
 }
