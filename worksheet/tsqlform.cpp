@@ -490,10 +490,7 @@ bool TSQLForm::querySaveChanges()
         if (path.isEmpty())
             return false;
     }
-    writeLines(path, m_editor->textLines());
-    m_fileName = path;
-    m_editor->setModified(false);
-    refreshFiles();
+    saveTo(path);
     return true;
 }
 
@@ -511,6 +508,11 @@ void TSQLForm::SaveFile()
         if (path.isEmpty())
             return;
     }
+    saveTo(path);
+}
+
+void TSQLForm::saveTo(const QString &path)
+{
     writeLines(path, m_editor->textLines());
     m_fileName = path;
     m_editor->setModified(false);

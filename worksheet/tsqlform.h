@@ -75,6 +75,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // Writes the editor's text to path, which becomes the window's file.
+    void saveTo(const QString &path);
     // What a run shows.
     void clearMessages() override;
     void addMessage(const QString &line) override;
