@@ -12,6 +12,8 @@
 #include "tscriptrunner.h"
 #include "xlswrite.h"
 
+#include <functional>
+
 namespace {
 
 void print(std::FILE *f, const QString &text)
@@ -144,27 +146,27 @@ int transferLastResult(const TCommandLine &cl, TOracleDataSet &query, std::FILE 
         return 1;
     }
     int status = 0;
-    if (text) {
+    // Each transfer on its own: one that fails is reported and the others still run.
+    const auto transfer = [&](const std::function<void()> &write) {
         try {
-            TransferToTextFile(&query, cl.value(QStringLiteral("--text")));
+            write();
         } catch (const std::exception &e) {
             print(err, errorText(e));
             status = 1;
         }
-    }
+    };
+    if (text)
+        transfer([&] { TransferToTextFile(&query, cl.value(QStringLiteral("--text"))); });
     if (workbook) {
         TXLSWrite writer;
         setUpTransferWriter(writer);
         if (cl.has(QStringLiteral("--xls-version")))
             writer.setXLSVersion(*versionOfArgument(cl.value(QStringLiteral("--xls-version"))));
-        try {
+        transfer([&] {
             TransferToWorkbook(&query, writer, cl.value(QStringLiteral("--xls")));
             if (writer.LostCharCells() > 0)
                 print(err, lostCharactersText(writer.LostCharCells()));
-        } catch (const std::exception &e) {
-            print(err, errorText(e));
-            status = 1;
-        }
+        });
     }
     if (csv) {
         TCsvOptions options;
@@ -176,21 +178,10 @@ int transferLastResult(const TCommandLine &cl, TOracleDataSet &query, std::FILE 
                                 : d.size() == 1         ? d.front()
                                                         : QChar();
         }
-        try {
-            TransferToCsvFile(&query, cl.value(QStringLiteral("--csv")), options);
-        } catch (const std::exception &e) {
-            print(err, errorText(e));
-            status = 1;
-        }
+        transfer([&] { TransferToCsvFile(&query, cl.value(QStringLiteral("--csv")), options); });
     }
-    if (xlsx) {
-        try {
-            TransferToXlsxFile(&query, cl.value(QStringLiteral("--xlsx")));
-        } catch (const std::exception &e) {
-            print(err, errorText(e));
-            status = 1;
-        }
-    }
+    if (xlsx)
+        transfer([&] { TransferToXlsxFile(&query, cl.value(QStringLiteral("--xlsx"))); });
     return status;
 }
 
