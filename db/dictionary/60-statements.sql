@@ -682,6 +682,16 @@ BEGIN
 END $$;
 
 ------------------------------------------------------------------------------------------------
+-- Who may create users and give them the privileges to create objects: a superuser, a role
+-- with CREATEROLE, or a member of the layer's DBA role.
+CREATE OR REPLACE FUNCTION sys.torvane_may_manage_users() RETURNS boolean
+  LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp
+  AS $$
+    SELECT EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = session_user
+                      AND (r.rolsuper OR r.rolcreaterole))
+        OR pg_has_role(session_user, 'dba', 'MEMBER')
+  $$;
+
 -- CREATE USER: a login role with a schema of its own name, its default and temporary
 -- tablespaces as role settings. The password arrives as a SCRAM verifier, never in clear.
 -- Creating the schema for another role needs more than CREATEROLE, hence security definer; the
@@ -695,9 +705,7 @@ CREATE OR REPLACE PROCEDURE sys.torvane_create_user(name text, verifier text,
 DECLARE
   ts text;
 BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = session_user
-                    AND (r.rolsuper OR r.rolcreaterole))
-     AND NOT pg_has_role(session_user, 'dba', 'MEMBER') THEN
+  IF NOT sys.torvane_may_manage_users() THEN
     RAISE EXCEPTION 'insufficient privileges to create a user' USING ERRCODE = '42501';
   END IF;
   IF verifier IS NOT NULL AND verifier NOT LIKE 'SCRAM-SHA-256$%' THEN
@@ -734,9 +742,7 @@ CREATE OR REPLACE PROCEDURE sys.torvane_schema_privilege(grantee text, do_grant 
 DECLARE
   can_login boolean;
 BEGIN
-  IF NOT EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = session_user
-                    AND (r.rolsuper OR r.rolcreaterole))
-     AND NOT pg_has_role(session_user, 'dba', 'MEMBER') THEN
+  IF NOT sys.torvane_may_manage_users() THEN
     RAISE EXCEPTION 'insufficient privileges to grant or revoke a privilege to create objects'
       USING ERRCODE = '42501';
   END IF;

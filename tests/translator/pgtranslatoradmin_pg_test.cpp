@@ -113,6 +113,14 @@ TEST_F(Translated, UsersAndRolesWithoutClearPasswords)
                                        "coalesce(left(rolpassword, 6), '-'), ', ' order by rolname) "
                                        "from pg_authid where rolname in ('tr_r1', 'tr_r2', 'tr_ext')")),
               QStringLiteral("tr_ext false -, tr_r1 false SCRAM-, tr_r2 false -"));
+    // Only who may manage users creates one or gives the right to create objects; SCOTT may not.
+    const QString pw5 = uniquePassword();
+    EXPECT_TRUE(errorOf(s.get(), QStringLiteral("CREATE USER TR_NOT_MADE IDENTIFIED BY ") + pw5)
+                    .contains(QLatin1String("insufficient privileges to create a user")));
+    EXPECT_TRUE(errorOf(s.get(), QStringLiteral("GRANT CREATE TABLE TO TR_FRED"))
+                    .contains(QLatin1String("insufficient privileges to grant or revoke")));
+    EXPECT_EQ(psqlAdmin(QStringLiteral("select count(*) from pg_roles where rolname = 'tr_not_made'")),
+              QStringLiteral("0"));
     // A failing statement is written to the server's log with its text.
     const QString pw4 = uniquePassword();
     EXPECT_FALSE(errorOf(dba.get(), QStringLiteral("CREATE USER TR_FRED IDENTIFIED BY ") + pw4 +
@@ -122,6 +130,7 @@ TEST_F(Translated, UsersAndRolesWithoutClearPasswords)
     EXPECT_FALSE(serverSaw(pw));
     EXPECT_FALSE(serverSaw(pw2));
     EXPECT_FALSE(serverSaw(pw4));
+    EXPECT_FALSE(serverSaw(pw5));
     // A form the translator cannot read is refused, not sent with its password.
     const QString pw3 = uniquePassword();
     EXPECT_FALSE(errorOf(dba.get(), QStringLiteral("ALTER USER TR_FRED IDENTIFIED BY ") + pw3 +
