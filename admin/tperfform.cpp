@@ -3,12 +3,12 @@
 #include "dbfields.h"
 #include "eoracleerror.h"
 #include "perfmonitorsql.h"
+#include "readtolast.h"
 #include "sqltext.h"
 #include "tappcontext.h"
 #include "tdbgrideasy.h"
 #include "tno3dcombobox.h"
 #include "toraclenavigator.h"
-#include "tsessionwork.h"
 #include "tuserinterface.h"
 
 #include <QAction>
@@ -463,13 +463,7 @@ QLineEdit *TPERFForm::resourceField(const QString &caption) const
 bool TPERFForm::readAway(const QString &what, const std::function<void()> &work,
                          std::initializer_list<TOracleDataSet *> held)
 {
-    for (TOracleDataSet *ds : held)
-        ds->beginWorkElsewhere();
-    const auto done = qScopeGuard([&] {
-        for (TOracleDataSet *ds : held)
-            ds->endWorkElsewhere();
-    });
-    return runSessionWork(this, what, work);
+    return runDataSetWork(held, this, what, work);
 }
 
 void TPERFForm::readRollbackSegments(bool again)

@@ -1,5 +1,6 @@
 #include "tbrowsedbform.h"
 
+#include "readtolast.h"
 #include "sqltext.h"
 #include "tappcontext.h"
 #include "tbrowserimages.h"
@@ -21,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -678,13 +678,7 @@ void TBrowseDBForm::reopenData(const QString &sql)
 
 bool TBrowseDBForm::runWork(const QString &what, bool holdData, const std::function<void()> &work)
 {
-    if (holdData)
-        m_answerTable.beginWorkElsewhere();
-    const auto done = qScopeGuard([&] {
-        if (holdData)
-            m_answerTable.endWorkElsewhere();
-    });
-    return runSessionWork(this, what, work);
+    return runDataSetWork({holdData ? &m_answerTable : nullptr}, this, what, work);
 }
 
 bool TBrowseDBForm::readPages(const TExplorerObject &o, PageReads &r, const QString &what)

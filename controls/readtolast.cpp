@@ -7,12 +7,29 @@
 #include <QScopeGuard>
 #include <QWidget>
 
+bool runDataSetWork(std::initializer_list<TOracleDataSet *> dataSets, QWidget *window,
+                    const QString &what, const std::function<void()> &work)
+{
+    TOracleSession *session = nullptr;
+    for (TOracleDataSet *ds : dataSets) {
+        if (!ds)
+            continue;
+        ds->beginWorkElsewhere();
+        if (!session)
+            session = ds->session();
+    }
+    const auto done = qScopeGuard([&] {
+        for (TOracleDataSet *ds : dataSets)
+            if (ds)
+                ds->endWorkElsewhere();
+    });
+    return runSessionWork(window, what, work, session);
+}
+
 bool runDataSetWork(TOracleDataSet *dataSet, QWidget *window, const QString &what,
                     const std::function<void()> &work)
 {
-    dataSet->beginWorkElsewhere();
-    const auto done = qScopeGuard([dataSet] { dataSet->endWorkElsewhere(); });
-    return runSessionWork(window, what, work, dataSet->session());
+    return runDataSetWork({dataSet}, window, what, work);
 }
 
 void readToLastRow(TOracleDataSet *dataSet, QWidget *window)

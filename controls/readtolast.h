@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 
 class QString;
 class QWidget;
@@ -12,6 +13,10 @@ class TOracleDataSet;
 // cancelled it; other errors are raised.
 bool runDataSetWork(TOracleDataSet *dataSet, QWidget *window, const QString &what,
                     const std::function<void()> &work);
+// The same for a work on several data sets of one session at once; null entries are left out,
+// and with none the work runs on the application's session.
+bool runDataSetWork(std::initializer_list<TOracleDataSet *> dataSets, QWidget *window,
+                    const QString &what, const std::function<void()> &work);
 
 // Moves the data set to its last row, reading the rows it has not read yet off the window's
 // thread (TSessionWork): the window stays painted, and Esc in it stops the reading, after which
