@@ -7,7 +7,7 @@
 #include <QScopeGuard>
 #include <QWidget>
 
-bool runDataSetWork(std::initializer_list<TOracleDataSet *> dataSets, QWidget *window,
+bool runDataSetWork(std::initializer_list<TOracleDataSet *> dataSets, QWidget *widget,
                     const QString &what, const std::function<void()> &work)
 {
     TOracleSession *session = nullptr;
@@ -23,18 +23,18 @@ bool runDataSetWork(std::initializer_list<TOracleDataSet *> dataSets, QWidget *w
             if (ds)
                 ds->endWorkElsewhere();
     });
-    return runSessionWork(window, what, work, session);
+    return runSessionWork(widget, what, work, session);
 }
 
-bool runDataSetWork(TOracleDataSet *dataSet, QWidget *window, const QString &what,
+bool runDataSetWork(TOracleDataSet *dataSet, QWidget *widget, const QString &what,
                     const std::function<void()> &work)
 {
-    return runDataSetWork({dataSet}, window, what, work);
+    return runDataSetWork({dataSet}, widget, what, work);
 }
 
-void readToLastRow(TOracleDataSet *dataSet, QWidget *window)
+void readToLastRow(TOracleDataSet *dataSet, QWidget *widget)
 {
-    if (!dataSet->allFetched() && !runDataSetWork(dataSet, window, QStringLiteral("Reading rows"),
+    if (!dataSet->allFetched() && !runDataSetWork(dataSet, widget, QStringLiteral("Reading rows"),
                                                   [dataSet] { dataSet->fetchAll(); })) {
         if (TAppContext *context = TAppContext::instance())
             context->showStatus(
@@ -43,14 +43,14 @@ void readToLastRow(TOracleDataSet *dataSet, QWidget *window)
     dataSet->last();
 }
 
-void refreshDataSet(TOracleDataSet *dataSet, QWidget *window)
+void refreshDataSet(TOracleDataSet *dataSet, QWidget *widget)
 {
-    runDataSetWork(dataSet, window, QStringLiteral("Refreshing"),
+    runDataSetWork(dataSet, widget, QStringLiteral("Refreshing"),
                    [dataSet] { dataSet->refresh(); });
 }
 
-void executeQueryByExample(TOracleDataSet *dataSet, QWidget *window)
+void executeQueryByExample(TOracleDataSet *dataSet, QWidget *widget)
 {
-    runDataSetWork(dataSet, window, QStringLiteral("Executing query"),
+    runDataSetWork(dataSet, widget, QStringLiteral("Executing query"),
                    [dataSet] { dataSet->executeQuery(); });
 }

@@ -259,7 +259,7 @@ void TDBGridEasy::keyPressEvent(QKeyEvent *event)
         if (event->key() == Qt::Key_End && event->modifiers() == Qt::ControlModifier &&
             !ds->allFetched() && ds->state() == TDataSetState::Browse) {
             const int column = qMax(0, currentIndex().column());
-            guarded([this, ds] { readToLastRow(ds, window()); }, this)();
+            guarded([this, ds] { readToLastRow(ds, this); }, this)();
             if (m_model->rowCount() > 0)
                 setCurrentIndex(m_model->index(ds->recNo(), column));
             return;

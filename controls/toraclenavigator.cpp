@@ -157,7 +157,7 @@ void TOracleNavigator::run(Button button)
         ds->next();
         break;
     case Last:
-        readToLastRow(ds, window());
+        readToLastRow(ds, this);
         break;
     case Insert:
         ds->insert();
@@ -176,13 +176,13 @@ void TOracleNavigator::run(Button button)
         ds->cancel();
         break;
     case Refresh:
-        refreshDataSet(ds, window());
+        refreshDataSet(ds, this);
         break;
     case EnterQuery:
         ds->enterQuery();
         break;
     case ExecuteQuery:
-        executeQueryByExample(ds, window());
+        executeQueryByExample(ds, this);
         break;
     }
     emit clicked(button);

@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QHelpEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -479,4 +481,45 @@ TEST_F(GridReadToLast, ARefreshWithTheSameColumnsKeepsTheirWidthsAndHiddenColumn
     EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("X"));
     EXPECT_FALSE(grid.isColumnHidden(1));
     EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// Closing a window whose statement runs stops the statement instead, with the reason in the
+// status bar, and the window stays until the user closes it again.
+TEST_F(GridReadToLast, ClosingAWindowWhoseReadRunsCancelsTheReadAndKeepsTheWindow)
+{
+    const QString sql = QStringLiteral("select n from t");
+    db.addQuery(sql, QStringList{"N"}, {{1}});
+    TOracleDataSet ds(ctx.OracleSession1());
+    ds.sql() << sql;
+    ds.open();
+    QStringList statuses;
+    QObject::connect(&ctx, &TAppContext::statusMessage,
+                     [&](const QString &text) { statuses << text; });
+    QMdiArea area;
+    auto *window = new QWidget;
+    auto *navigator = new TOracleNavigator(window);
+    navigator->setDataSet(&ds);
+    QMdiSubWindow *sub = area.addSubWindow(window);
+    area.show();
+
+    db.clearResponses(sql);
+    db.addHeldQuery(sql);
+    bool closed = true;
+    {
+        WhenHeld close(db, [&] {
+            closed = sub->close();
+            // A window closed under its statement fails the test rather than leave it waiting.
+            if (closed)
+                ctx.OracleSession1()->cancel();
+        });
+        navigator->click(TOracleNavigator::Refresh);
+    }
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(sub->isVisible()) << "the window was taken down under its statement";
+    EXPECT_TRUE(statuses.contains(QStringLiteral(
+        "The running statement is being cancelled: close the window when it has stopped.")));
+    EXPECT_EQ(statuses.last(), QStringLiteral("Refreshing cancelled."));
+    EXPECT_FALSE(ctx.sessionBusy());
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_TRUE(sub->close()) << "once the statement has stopped, the window closes";
 }
