@@ -350,8 +350,9 @@ private:
     // tried); a date column repeats its days, so each text is read once, within a bound.
     Serial serialOf(QByteArrayView shown)
     {
-        const QByteArray key = shown.toByteArray();
-        const auto found = m_dates.constFind(key);
+        // Looked up without a copy of the text: most cells find their day already read.
+        const auto found =
+            m_dates.constFind(QByteArray::fromRawData(shown.data(), shown.size()));
         if (found != m_dates.cend())
             return *found;
         if (m_dates.size() >= 65536)
@@ -364,7 +365,7 @@ private:
                                t.hour(),        t.minute(),       double(t.second())};
             serial = {true, t != QTime(0, 0), lxw_datetime_to_excel_datetime(&dt)};
         }
-        m_dates.insert(key, serial);
+        m_dates.insert(shown.toByteArray(), serial);
         return serial;
     }
     QHash<QByteArray, Serial> m_dates;
