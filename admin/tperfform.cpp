@@ -481,8 +481,11 @@ bool TPERFForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_rollbackGrid && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
-        if (m_context->sessionBusy())
+        if (m_context->sessionBusy()) {
+            m_context->showStatus(QStringLiteral(
+                "The rollback segments are read when the session is free: press F5 again then."));
             return true;
+        }
         try {
             readRollbackSegments(true);
         } catch (const std::exception &e) {

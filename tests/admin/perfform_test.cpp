@@ -264,6 +264,17 @@ TEST_F(PerfForm, RollbackSegmentsOpenOnceAndF5ReadsThemAgain)
     EXPECT_EQ(db.sqlTexts().count(rb), 1);
     QTest::keyClick(form->DBGridEasy1(), Qt::Key_F5);
     EXPECT_EQ(db.sqlTexts().count(rb), 2);
+    // While another window's statement holds the session, F5 reads nothing and says why.
+    QString status;
+    QObject::connect(&ctx, &TAppContext::statusMessage,
+                     [&](const QString &text) { status = text; });
+    QWidget other;
+    ctx.setSessionBusy(&other);
+    QTest::keyClick(form->DBGridEasy1(), Qt::Key_F5);
+    ctx.setSessionBusy(nullptr);
+    EXPECT_EQ(db.sqlTexts().count(rb), 2);
+    EXPECT_EQ(status, QStringLiteral("The rollback segments are read when the session is free: "
+                                     "press F5 again then."));
 }
 
 // Refresh reads the session list off the window's thread: the window's database commands are
@@ -300,7 +311,8 @@ TEST_F(PerfForm, RefreshRunsOffTheWindowsThreadAndOnlyTheDatabaseCommandsWaitGre
     refresh->trigger();
     EXPECT_EQ(form->DBGrid2()->model()->rowCount(), 1);
 
-    ctx.setSessionBusy(form->PageControl1());
+    QWidget other;
+    ctx.setSessionBusy(&other);
     EXPECT_FALSE(refresh->isEnabled());
     EXPECT_FALSE(form->ResourceBtn()->isEnabled());
     EXPECT_TRUE(form->property("usableWhileSessionBusy").toBool());
